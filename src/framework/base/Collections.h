@@ -1,0 +1,122 @@
+// CArray and CMap: the framework's containers, thin over the standard library.
+#pragma once
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "framework/base/String.h"
+
+// A growable array with int indexes. Out-of-range reads through GetAt return a default value.
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CArray
+{
+public:
+    int GetSize() const { return static_cast<int>(m_ar.size()); }
+    int GetCount() const { return GetSize(); }
+    BOOL IsEmpty() const { return m_ar.empty(); }
+    int GetUpperBound() const { return GetSize() - 1; }
+    void SetSize(int nNewSize) { m_ar.resize(nNewSize > 0 ? static_cast<size_t>(nNewSize) : 0); }
+
+    TYPE GetAt(int nIndex) const { return IsValid(nIndex) ? m_ar[static_cast<size_t>(nIndex)] : TYPE(); }
+    void SetAt(int nIndex, ARG_TYPE newElement)
+    {
+        if (IsValid(nIndex))
+            m_ar[static_cast<size_t>(nIndex)] = newElement;
+    }
+    // Grows the array when nIndex lies past its end.
+    void SetAtGrow(int nIndex, ARG_TYPE newElement)
+    {
+        if (nIndex < 0)
+            return;
+        if (nIndex >= GetSize())
+            SetSize(nIndex + 1);
+        m_ar[static_cast<size_t>(nIndex)] = newElement;
+    }
+    TYPE& ElementAt(int nIndex) { return m_ar.at(static_cast<size_t>(nIndex)); }
+    TYPE& operator[](int nIndex) { return m_ar.at(static_cast<size_t>(nIndex)); }
+    const TYPE& operator[](int nIndex) const { return m_ar.at(static_cast<size_t>(nIndex)); }
+    TYPE* GetData() { return m_ar.data(); }
+    const TYPE* GetData() const { return m_ar.data(); }
+
+    int Add(ARG_TYPE newElement)
+    {
+        m_ar.push_back(newElement);
+        return GetSize() - 1;
+    }
+    void InsertAt(int nIndex, ARG_TYPE newElement, int nCount = 1)
+    {
+        if (nIndex < 0 || nCount <= 0)
+            return;
+        if (nIndex > GetSize())
+            SetSize(nIndex);
+        m_ar.insert(m_ar.begin() + nIndex, static_cast<size_t>(nCount), newElement);
+    }
+    void RemoveAt(int nIndex, int nCount = 1)
+    {
+        if (nIndex < 0 || nCount <= 0 || nIndex >= GetSize())
+            return;
+        const int nEnd = nIndex + nCount < GetSize() ? nIndex + nCount : GetSize();
+        m_ar.erase(m_ar.begin() + nIndex, m_ar.begin() + nEnd);
+    }
+    void RemoveAll() { m_ar.clear(); }
+    int Append(const CArray& src)
+    {
+        const int nOld = GetSize();
+        m_ar.insert(m_ar.end(), src.m_ar.begin(), src.m_ar.end());
+        return nOld;
+    }
+    void Copy(const CArray& src) { m_ar = src.m_ar; }
+
+    auto begin() { return m_ar.begin(); }
+    auto end() { return m_ar.end(); }
+    auto begin() const { return m_ar.begin(); }
+    auto end() const { return m_ar.end(); }
+
+private:
+    bool IsValid(int nIndex) const { return nIndex >= 0 && nIndex < GetSize(); }
+
+    std::vector<TYPE> m_ar;
+};
+
+using CStringArray = CArray<CString, LPCTSTR>;
+using CPtrArray = CArray<void*, void*>;
+using CDWordArray = CArray<DWORD, DWORD>;
+using CUIntArray = CArray<UINT, UINT>;
+using CWordArray = CArray<WORD, WORD>;
+using CByteArray = CArray<BYTE, BYTE>;
+
+// A hash map with the framework's lookup shape.
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+class CMap
+{
+public:
+    int GetCount() const { return static_cast<int>(m_map.size()); }
+    int GetSize() const { return GetCount(); }
+    BOOL IsEmpty() const { return m_map.empty(); }
+    BOOL Lookup(ARG_KEY key, VALUE& rValue) const
+    {
+        auto it = m_map.find(key);
+        if (it == m_map.end())
+            return FALSE;
+        rValue = it->second;
+        return TRUE;
+    }
+    const VALUE* PLookup(ARG_KEY key) const
+    {
+        auto it = m_map.find(key);
+        return it == m_map.end() ? nullptr : &it->second;
+    }
+    VALUE& operator[](ARG_KEY key) { return m_map[key]; }
+    void SetAt(ARG_KEY key, ARG_VALUE newValue) { m_map[key] = newValue; }
+    BOOL RemoveKey(ARG_KEY key) { return m_map.erase(key) != 0; }
+    void RemoveAll() { m_map.clear(); }
+
+    auto begin() { return m_map.begin(); }
+    auto end() { return m_map.end(); }
+    auto begin() const { return m_map.begin(); }
+    auto end() const { return m_map.end(); }
+
+private:
+    std::unordered_map<KEY, VALUE> m_map;
+};
