@@ -1,0 +1,58 @@
+# Scrivora: set-up, builds and tests. See README.md.
+#   make run    builds and starts the editor under Wine on $DISPLAY
+#   make test   builds everything and runs every test (native, Windows under Wine, end-to-end)
+#   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
+#   make bench  the benchmarks (build/native-release)
+
+NATIVE     := build/native
+NATIVE_REL := build/native-release
+WIN        := build/win
+JOBS       ?= $(shell nproc)
+
+.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+$(NATIVE)/build.ninja:
+	cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DNUV_SANITIZE=ON
+
+$(NATIVE_REL)/build.ninja:
+	cmake -S . -B $(NATIVE_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUV_BENCHMARKS=ON
+
+$(WIN)/build.ninja:
+	cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
+
+native: setup $(NATIVE)/build.ninja
+	ninja -C $(NATIVE) -j $(JOBS)
+
+native-release: setup $(NATIVE_REL)/build.ninja
+	ninja -C $(NATIVE_REL) -j $(JOBS)
+
+win: setup $(WIN)/build.ninja
+	ninja -C $(WIN) -j $(JOBS)
+
+build: native win
+
+run: win
+	@scripts/run.sh
+
+test: build
+	@scripts/test.sh all
+
+test-native: native
+	@scripts/test.sh native
+
+test-win: win
+	@scripts/test.sh win
+
+test-e2e: win
+	@scripts/test.sh e2e
+
+bench: native-release
+	@scripts/bench.sh
+
+clean:
+	rm -rf build
