@@ -36,7 +36,6 @@ run_win() {
 
 run_e2e() {
   echo "== end-to-end tests under Wine on a virtual display"
-  prefix="$(scripts/wine-prefix.sh e2e)"
   # A private display: the first free number from 90 on.
   n=90
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -45,6 +44,7 @@ run_e2e() {
   i=0
   while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
   export DISPLAY=":$n"
+  prefix="$(scripts/wine-prefix.sh e2e)"
   wine_up "$prefix"
   (cd build/win && ctest --output-on-failure -L e2e) || status=1
   wine_down

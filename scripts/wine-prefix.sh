@@ -45,12 +45,7 @@ if [ ! -f "$prefix/.nuv-ready" ]; then
         ;;
     esac
   } > "$reg"
-  # wineboot may want a display for its first start; the null driver needs none.
-  if [ "$name" != "test" ] && [ -z "${DISPLAY:-}" ]; then
-    DISPLAY= timeout 300 wineboot --init >/dev/null 2>&1 || true
-  else
-    timeout 300 wineboot --init >/dev/null 2>&1 || true
-  fi
+  timeout 300 wineboot --init >/dev/null 2>&1 || true
   timeout 120 wine regedit /S "$reg" >/dev/null 2>&1
   timeout 120 wineserver -w || true
   touch "$prefix/.nuv-ready"

@@ -15,6 +15,8 @@ constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 constexpr UINT NUV_CN_MESSAGE = 0xFFFFFFFEu;
 constexpr UINT NUV_CN_NOTIFY_BASE = 0x004E0000u;          // WM_NOTIFY in the high word
 constexpr UINT NUV_CN_REFLECT_NOTIFY_BASE = 0xBC4E0000u;   // WM_NOTIFY + reflection base in the high word
+constexpr UINT NUV_CN_REFLECT_COMMAND_BASE = 0xBD110000u;  // WM_COMMAND + reflection base in the high word
+constexpr UINT NUV_CN_REFLECT_COMMAND(UINT nCode) { return NUV_CN_REFLECT_COMMAND_BASE | (nCode & 0xFFFFu); }
 constexpr UINT NUV_CN_NOTIFY(int nCode) { return NUV_CN_NOTIFY_BASE | (static_cast<UINT>(nCode) & 0xFFFFu); }
 constexpr UINT NUV_CN_REFLECT_NOTIFY(int nCode) { return NUV_CN_REFLECT_NOTIFY_BASE | (static_cast<UINT>(nCode) & 0xFFFFu); }
 
@@ -120,8 +122,8 @@ protected:                                         \
     const NUV_CMDMAP* theClass::GetCommandMap() const { return GetThisCommandMap(); } \
     const NUV_CMDMAP* theClass::GetThisCommandMap()                                 \
     {                                                                               \
-        using ThisClass = theClass;                                                 \
-        using TheBaseClass = baseClass;                                             \
+        using ThisClass [[maybe_unused]] = theClass;                                \
+        using TheBaseClass [[maybe_unused]] = baseClass;                            \
         static const NUV_CMDMAP_ENTRY s_arEntries[] = {
 
 #define END_MESSAGE_MAP()                                                    \
@@ -137,6 +139,10 @@ protected:                                         \
 // The handler returns FALSE to let the command route on.
 #define ON_COMMAND_EX(id, memberFxn)                                                           \
     {CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id),                                 \
+     [](CCmdTarget* p, UINT nID, UINT, void*) -> BOOL { return static_cast<ThisClass*>(p)->memberFxn(nID); }, nullptr},
+
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                             \
+    {CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(idLast),                             \
      [](CCmdTarget* p, UINT nID, UINT, void*) -> BOOL { return static_cast<ThisClass*>(p)->memberFxn(nID); }, nullptr},
 
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                \
@@ -168,6 +174,11 @@ protected:                                         \
     {NUV_CN_NOTIFY(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast),             \
      [](CCmdTarget* p, UINT, UINT, void* pExtra) -> BOOL {                                     \
          NUVCallNotify(static_cast<ThisClass*>(p), &ThisClass::memberFxn, pExtra); return TRUE; }, nullptr},
+
+// A WM_COMMAND notification the parent reflects back to the control that sent it.
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                             \
+    {NUV_CN_REFLECT_COMMAND(wNotifyCode), 0, 0xFFFFu,                                          \
+     [](CCmdTarget* p, UINT, UINT, void*) -> BOOL { static_cast<ThisClass*>(p)->memberFxn(); return TRUE; }, nullptr},
 
 // A notification the parent reflects back to the control that sent it.
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                              \

@@ -120,3 +120,131 @@ public:
 private:
     std::unordered_map<KEY, VALUE> m_map;
 };
+
+// A position in a CList: stays valid until its element is removed.
+using POSITION = struct NUV_POSITION_TAG*;
+
+// A doubly-linked list walked by POSITION, as the framework's lists are: removing the element at
+// one position leaves every other position valid.
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CList
+{
+    struct Node
+    {
+        Node* pNext;
+        Node* pPrev;
+        TYPE data;
+    };
+
+public:
+    CList() = default;
+    ~CList() { RemoveAll(); }
+    CList(const CList&) = delete;
+    CList& operator=(const CList&) = delete;
+
+    int GetCount() const { return m_nCount; }
+    int GetSize() const { return m_nCount; }
+    BOOL IsEmpty() const { return m_nCount == 0; }
+
+    POSITION AddHead(ARG_TYPE newElement) { return InsertNode(nullptr, m_pHead, newElement); }
+    POSITION AddTail(ARG_TYPE newElement) { return InsertNode(m_pTail, nullptr, newElement); }
+    POSITION InsertBefore(POSITION pos, ARG_TYPE newElement)
+    {
+        Node* p = ToNode(pos);
+        return p ? InsertNode(p->pPrev, p, newElement) : AddHead(newElement);
+    }
+    POSITION InsertAfter(POSITION pos, ARG_TYPE newElement)
+    {
+        Node* p = ToNode(pos);
+        return p ? InsertNode(p, p->pNext, newElement) : AddTail(newElement);
+    }
+
+    TYPE& GetHead() { return m_pHead->data; }
+    TYPE& GetTail() { return m_pTail->data; }
+    TYPE RemoveHead()
+    {
+        TYPE data = m_pHead->data;
+        RemoveAt(FromNode(m_pHead));
+        return data;
+    }
+    TYPE RemoveTail()
+    {
+        TYPE data = m_pTail->data;
+        RemoveAt(FromNode(m_pTail));
+        return data;
+    }
+    void RemoveAt(POSITION pos)
+    {
+        Node* p = ToNode(pos);
+        if (!p)
+            return;
+        (p->pPrev ? p->pPrev->pNext : m_pHead) = p->pNext;
+        (p->pNext ? p->pNext->pPrev : m_pTail) = p->pPrev;
+        delete p;
+        m_nCount--;
+    }
+    void RemoveAll()
+    {
+        while (m_pHead)
+        {
+            Node* p = m_pHead;
+            m_pHead = p->pNext;
+            delete p;
+        }
+        m_pTail = nullptr;
+        m_nCount = 0;
+    }
+
+    POSITION GetHeadPosition() const { return FromNode(m_pHead); }
+    POSITION GetTailPosition() const { return FromNode(m_pTail); }
+    // Returns the element at pos and moves pos to the next one (null after the last).
+    TYPE& GetNext(POSITION& pos) const
+    {
+        Node* p = ToNode(pos);
+        pos = FromNode(p->pNext);
+        return p->data;
+    }
+    TYPE& GetPrev(POSITION& pos) const
+    {
+        Node* p = ToNode(pos);
+        pos = FromNode(p->pPrev);
+        return p->data;
+    }
+    TYPE& GetAt(POSITION pos) const { return ToNode(pos)->data; }
+    void SetAt(POSITION pos, ARG_TYPE newElement) { ToNode(pos)->data = newElement; }
+    POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const
+    {
+        Node* p = startAfter ? ToNode(startAfter)->pNext : m_pHead;
+        for (; p; p = p->pNext)
+        {
+            if (p->data == searchValue)
+                return FromNode(p);
+        }
+        return nullptr;
+    }
+    POSITION FindIndex(int nIndex) const
+    {
+        Node* p = m_pHead;
+        for (int i = 0; p && i < nIndex; i++)
+            p = p->pNext;
+        return nIndex >= 0 ? FromNode(p) : nullptr;
+    }
+
+private:
+    static Node* ToNode(POSITION pos) { return reinterpret_cast<Node*>(pos); }
+    static POSITION FromNode(Node* p) { return reinterpret_cast<POSITION>(p); }
+    POSITION InsertNode(Node* pPrev, Node* pNext, ARG_TYPE newElement)
+    {
+        Node* p = new Node{pNext, pPrev, newElement};
+        (pPrev ? pPrev->pNext : m_pHead) = p;
+        (pNext ? pNext->pPrev : m_pTail) = p;
+        m_nCount++;
+        return FromNode(p);
+    }
+
+    Node* m_pHead = nullptr;
+    Node* m_pTail = nullptr;
+    int m_nCount = 0;
+};
+
+using CPtrList = CList<void*, void*>;

@@ -43,7 +43,7 @@ BOOL Close(Handle h, Error& error);
 BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status);
 // Moves pszSource over pszTarget in one step (the target, if any, is replaced only when the move
 // succeeds).
-BOOL ReplaceFile(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error);
+BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error);
 BOOL RemoveFile(LPCTSTR pszPath);
 // The absolute form of a path relative to the current folder.
 CString GetFullPath(LPCTSTR pszPath);

@@ -160,7 +160,7 @@ BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status)
     return TRUE;
 }
 
-BOOL ReplaceFile(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
+BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
 {
     if (::rename(pszSource, pszTarget) != 0)
         return Fail(error);

@@ -1,5 +1,5 @@
 // Win32 implementation of the framework's file services (Windows build).
-#include <windows.h>
+#include "framework/win/WinHeaders.h"
 
 #include <algorithm>
 
@@ -174,7 +174,7 @@ BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status)
     return TRUE;
 }
 
-BOOL ReplaceFile(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
+BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
 {
     if (!::MoveFileExA(pszSource, pszTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Fail(error);

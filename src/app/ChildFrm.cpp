@@ -1,0 +1,26 @@
+#include "app/ChildFrm.h"
+
+#include "app/Resource.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+namespace
+{
+const UINT g_arIndicators[] = {ID_SEPARATOR, ID_INDICATOR_ROWCOL, ID_INDICATOR_CAPS, ID_INDICATOR_OVR};
+}
+
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    DragAcceptFiles(TRUE);
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
+        return FALSE;
+    return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+}
+
+void CChildFrame::ActivateFrame(int nCmdShow)
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    const HWND hFirst = pFrame ? ::GetWindow(pFrame->m_hWndMDIClient, GW_CHILD) : nullptr;
+    CMDIChildWnd::ActivateFrame(hFirst == m_hWnd ? SW_SHOWMAXIMIZED : nCmdShow);
+}

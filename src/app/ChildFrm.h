@@ -1,0 +1,16 @@
+// CChildFrame: the frame of one document window, with its own status bar.
+#pragma once
+
+#include "framework/win/MDIFrameWnd.h"
+#include "framework/win/StatusBar.h"
+
+class CChildFrame : public CMDIChildWnd
+{
+    DECLARE_DYNCREATE(CChildFrame)
+public:
+    // The first (topmost) document window is shown maximized, so documents keep the tabbed look.
+    void ActivateFrame(int nCmdShow = -1) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+
+    CStatusBar m_wndStatusBar;
+};

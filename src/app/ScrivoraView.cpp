@@ -1,0 +1,139 @@
+#include "app/ScrivoraView.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "app/MainFrm.h"
+#include "app/ScrivoraDoc.h"
+#include "framework/win/WinApp.h"
+
+IMPLEMENT_DYNCREATE(CScrivoraView, CView)
+
+CScrivoraDoc* CScrivoraView::GetDocument() const
+{
+    return static_cast<CScrivoraDoc*>(m_pDocument);
+}
+
+int CScrivoraView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ModifyStyle(0, WS_VSCROLL);
+    m_font.CreatePointFont(100, "Courier New");
+    return 0;
+}
+
+int CScrivoraView::GetLineHeight()
+{
+    if (!m_nLineHeight)
+    {
+        CClientDC dc(this);
+        const HGDIOBJ hOld = dc.SelectObject(&m_font);
+        TEXTMETRICA tm = {};
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(hOld);
+        m_nLineHeight = std::max(1, static_cast<int>(tm.tmHeight));
+    }
+    return m_nLineHeight;
+}
+
+void CScrivoraView::OnDraw(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(rc, ::GetSysColor(COLOR_WINDOW));
+    CScrivoraDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    const HGDIOBJ hOld = pDC->SelectObject(&m_font);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    const int nHeight = GetLineHeight();
+    for (int i = m_nTopLine, y = 0; i < pDoc->m_arLines.GetSize() && y < rc.bottom; i++, y += nHeight)
+    {
+        const CString& strLine = pDoc->m_arLines[i];
+        pDC->TextOut(2, y, strLine, strLine.GetLength());
+    }
+    pDC->SelectObject(hOld);
+}
+
+void CScrivoraView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    UpdateScrollBar();
+    Invalidate(FALSE);
+}
+
+void CScrivoraView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    UpdateScrollBar();
+}
+
+BOOL CScrivoraView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CScrivoraView::UpdateScrollBar()
+{
+    CScrivoraDoc* pDoc = GetDocument();
+    CRect rc;
+    GetClientRect(&rc);
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = pDoc ? std::max(0, pDoc->m_arLines.GetSize() - 1) : 0;
+    si.nPage = static_cast<UINT>(std::max(1, rc.Height() / GetLineHeight()));
+    si.nPos = m_nTopLine;
+    SetScrollInfo(SB_VERT, &si, TRUE);
+}
+
+void CScrivoraView::ScrollTo(int nTopLine)
+{
+    CScrivoraDoc* pDoc = GetDocument();
+    const int nLines = pDoc ? pDoc->m_arLines.GetSize() : 0;
+    nTopLine = std::clamp(nTopLine, 0, std::max(0, nLines - 1));
+    if (nTopLine == m_nTopLine)
+        return;
+    m_nTopLine = nTopLine;
+    UpdateScrollBar();
+    Invalidate(FALSE);
+}
+
+void CScrivoraView::OnVScroll(UINT nSBCode, UINT, CWnd*)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    const int nPage = std::max(1, rc.Height() / GetLineHeight());
+    SCROLLINFO si = {};
+    GetScrollInfo(SB_VERT, &si);
+    switch (nSBCode)
+    {
+    case SB_LINEUP: ScrollTo(m_nTopLine - 1); break;
+    case SB_LINEDOWN: ScrollTo(m_nTopLine + 1); break;
+    case SB_PAGEUP: ScrollTo(m_nTopLine - nPage); break;
+    case SB_PAGEDOWN: ScrollTo(m_nTopLine + nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(si.nTrackPos); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(INT_MAX); break;
+    default: break;
+    }
+}
+
+BOOL CScrivoraView::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    ScrollTo(m_nTopLine - zDelta / WHEEL_DELTA * 3);
+    return TRUE;
+}
+
+void CScrivoraView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+    if (bActivate)
+    {
+        if (CWnd* pMain = AfxGetMainWnd())
+            static_cast<CMainFrame*>(pMain)->ShowCaretPosition(m_nTopLine + 1, 1);
+    }
+}

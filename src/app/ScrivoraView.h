@@ -1,0 +1,33 @@
+// CScrivoraView: the application's view of a document.
+#pragma once
+
+#include "framework/win/DC.h"
+#include "framework/win/View.h"
+
+class CScrivoraDoc;
+
+// For now a read-only view that draws the document's lines in a fixed-pitch font and scrolls
+// through them.
+class CScrivoraView : public CView
+{
+    DECLARE_DYNCREATE(CScrivoraView)
+public:
+    CScrivoraDoc* GetDocument() const;
+    void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void ScrollTo(int nTopLine);
+    void UpdateScrollBar();
+    int GetLineHeight();
+
+    CFont m_font;
+    int m_nTopLine = 0;
+    int m_nLineHeight = 0;
+};

@@ -1,0 +1,97 @@
+// Drives the real program as a person would: starts it, waits for its windows, types, clicks,
+// reads titles and texts, takes screenshots, reads the registry, and cleans up.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace NUVE2E
+{
+// The main window's class and the application's registry key.
+inline constexpr const char* kMainClass = "Tamberly-Scrivora-Sample";
+inline constexpr const char* kAppKey = "Software\\Tamberly Software Sample Applications\\Tamberly Scrivora";
+
+// A picture of a window: 32-bit pixels, top row first.
+struct Screenshot
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<uint32_t> arPixels;   // 0x00RRGGBB
+    COLORREF GetPixel(int x, int y) const;
+    // Number of pixels in the rectangle whose colour is clr.
+    int CountColor(const RECT& rc, COLORREF clr) const;
+    // Writes a PNG file (for looking at a failure); FALSE when it cannot.
+    bool SaveAsPng(const std::string& strPath) const;
+};
+
+// One run of the program. The destructor closes it (and anything it left open) and ends the
+// process if it does not end by itself.
+class CScrivoraProcess
+{
+public:
+    CScrivoraProcess() = default;
+    ~CScrivoraProcess();
+    CScrivoraProcess(const CScrivoraProcess&) = delete;
+    CScrivoraProcess& operator=(const CScrivoraProcess&) = delete;
+
+    // Starts the program with the arguments (already quoted as needed) in the folder.
+    bool Start(const std::string& strArguments = "", const std::string& strFolder = "");
+    DWORD GetProcessId() const { return m_pi.dwProcessId; }
+    HANDLE GetProcess() const { return m_pi.hProcess; }
+    // Waits for the process to end; its exit code, or STILL_ACTIVE on time-out.
+    DWORD WaitForExit(DWORD dwTimeoutMs);
+    bool IsRunning() const;
+
+    // A visible top-level window of this process with the class (null: any) and title (null: any).
+    HWND WaitForWindow(const char* pszClass, const char* pszTitle, DWORD dwTimeoutMs = 15000) const;
+    HWND FindWindow(const char* pszClass, const char* pszTitle) const;
+    HWND WaitForMainWindow(DWORD dwTimeoutMs = 15000) const { return WaitForWindow(kMainClass, nullptr, dwTimeoutMs); }
+    // Closes the main window (WM_CLOSE) and waits for the process to end.
+    bool Close(DWORD dwTimeoutMs = 15000);
+
+private:
+    PROCESS_INFORMATION m_pi{};
+};
+
+// The program under test.
+std::string GetScrivoraPath();
+// A fresh folder for one test's files; removed by RemoveTree.
+std::string MakeTempFolder(const char* pszName);
+void RemoveTree(const std::string& strFolder);
+bool WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+bool ReadFileBytes(const std::string& strPath, std::string& strBytes);
+
+// Real input through the system's input queue.
+void PressKey(WORD wVirtualKey, bool bCtrl = false, bool bShift = false, bool bAlt = false);
+void TypeText(const std::string& strText);
+// Clicks at a point in the window's client coordinates.
+void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
+// Clicks the middle of a child window (a button).
+void ClickChild(HWND hWndChild);
+// Brings the window to the front and gives it the keyboard focus.
+bool Activate(HWND hWnd);
+// Waits until the process has processed its input.
+void Settle(HANDLE hProcess, DWORD dwMs = 150);
+
+std::string GetWindowTextOf(HWND hWnd);
+std::string GetClassNameOf(HWND hWnd);
+// The child with the control id, searched in depth.
+HWND FindChildById(HWND hParent, int nID);
+HWND FindChildByClass(HWND hParent, const char* pszClass);
+// Waits for a condition on the window's title.
+bool WaitForTitle(HWND hWnd, const std::string& strTitle, DWORD dwTimeoutMs = 10000);
+// The text of a status-bar pane (read through the other process's memory).
+std::string GetStatusBarPaneText(HWND hStatusBar, int nPane);
+
+Screenshot CaptureWindow(HWND hWnd);
+
+// The application's registry values; false when missing.
+bool ReadAppDword(const char* pszSection, const char* pszValue, DWORD& dwValue);
+bool ReadAppString(const char* pszSection, const char* pszValue, std::string& strValue);
+bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue);
+// Removes every setting of the application, so that a test starts as on a new machine.
+void DeleteAppSettings();
+}

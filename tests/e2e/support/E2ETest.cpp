@@ -1,0 +1,27 @@
+#include "E2ETest.h"
+
+#include <windows.h>
+
+void CE2ETest::TearDown()
+{
+    if (!HasFailure())
+        return;
+    // What the screen showed when the test failed.
+    const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string strName = std::string(pInfo->test_suite_name()) + "." + pInfo->name() + ".png";
+    NUVE2E::Screenshot shot = NUVE2E::CaptureWindow(::GetDesktopWindow());
+    if (shot.SaveAsPng(strName))
+        std::printf("screenshot of the failure: %s\n", strName.c_str());
+}
+
+HWND CE2ETest::StartAndCancelOpenDialog(NUVE2E::CScrivoraProcess& app, const std::string& strArguments)
+{
+    if (!app.Start(strArguments))
+        return nullptr;
+    const HWND hDialog = app.WaitForWindow("#32770", "Open");
+    if (!hDialog)
+        return nullptr;
+    NUVE2E::Activate(hDialog);
+    NUVE2E::ClickChild(NUVE2E::FindChildById(hDialog, IDCANCEL));
+    return app.WaitForMainWindow();
+}
