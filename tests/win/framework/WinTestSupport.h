@@ -1,0 +1,45 @@
+// Helpers for tests of the Win32 glue: the application object and automatic answers to message boxes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/win/WinApp.h"
+#include "framework/win/WinHeaders.h"
+
+// The application object of the test program. Tests install it as the main window's owner and
+// use its profile; it records the commands that reach it.
+class CTestApp : public CWinApp
+{
+public:
+    CTestApp() : CWinApp("NuvFrameworkTests") {}
+    void OnAppCommand() { m_strLog += "app;"; }
+    CString m_strLog;
+    DECLARE_MESSAGE_MAP()
+};
+CTestApp& GetTestApp();
+
+// While it lives, every message box of this thread is answered with nAnswer; the texts shown are kept.
+class CMessageBoxAnswer
+{
+public:
+    explicit CMessageBoxAnswer(int nAnswer);
+    ~CMessageBoxAnswer();
+    CMessageBoxAnswer(const CMessageBoxAnswer&) = delete;
+    CMessageBoxAnswer& operator=(const CMessageBoxAnswer&) = delete;
+
+    std::vector<std::string> m_arTexts;
+
+private:
+    static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hHook;
+    int m_nAnswer;
+};
+
+// Runs the thread's messages until the queue is empty.
+void PumpMessages();
+// A fresh folder under the temporary folder.
+std::string MakeTestFolder(const char* pszName);
+std::string ReadBytes(const std::string& strPath);
+void WriteBytes(const std::string& strPath, const std::string& strBytes);
+int CountFiles(const std::string& strFolder);
