@@ -30,24 +30,12 @@ public:
     void Enable(BOOL bOn) override
     {
         CCmdUI::Enable(bOn);
-        UINT nID = 0;
-        UINT nStyle = 0;
-        int cx = 0;
-        m_pBar->GetPaneInfo(static_cast<int>(m_nIndex), nID, nStyle, cx);
-        const UINT nNewStyle = bOn ? (nStyle & ~SBPS_DISABLED) : (nStyle | SBPS_DISABLED);
-        if (nNewStyle != nStyle)
-            m_pBar->SetPaneInfo(static_cast<int>(m_nIndex), nID, nNewStyle, cx);
+        SetStyleBit(SBPS_DISABLED, !bOn);
     }
     void SetCheck(int nCheck) override
     {
         CCmdUI::SetCheck(nCheck);
-        UINT nID = 0;
-        UINT nStyle = 0;
-        int cx = 0;
-        m_pBar->GetPaneInfo(static_cast<int>(m_nIndex), nID, nStyle, cx);
-        const UINT nNewStyle = nCheck ? (nStyle | SBPS_POPOUT) : (nStyle & ~SBPS_POPOUT);
-        if (nNewStyle != nStyle)
-            m_pBar->SetPaneInfo(static_cast<int>(m_nIndex), nID, nNewStyle, cx);
+        SetStyleBit(SBPS_POPOUT, nCheck != 0);
     }
     void SetText(LPCTSTR pszText) override
     {
@@ -57,6 +45,17 @@ public:
     }
 
 private:
+    void SetStyleBit(UINT nBit, bool bSet)
+    {
+        UINT nID = 0;
+        UINT nStyle = 0;
+        int cx = 0;
+        m_pBar->GetPaneInfo(static_cast<int>(m_nIndex), nID, nStyle, cx);
+        const UINT nNewStyle = bSet ? (nStyle | nBit) : (nStyle & ~nBit);
+        if (nNewStyle != nStyle)
+            m_pBar->SetPaneInfo(static_cast<int>(m_nIndex), nID, nNewStyle, cx);
+    }
+
     CStatusBar* m_pBar;
 };
 

@@ -24,31 +24,17 @@ CWin32CodePage::CWin32CodePage() : m_nACP(::GetACP())
     }
 }
 
-void CWin32CodePage::MakeUpper(char* pText, size_t nBytes) const
+void CWin32CodePage::Convert(char* pText, size_t nBytes, const BYTE* pTable) const
 {
     for (size_t i = 0; i < nBytes; i++)
     {
         const BYTE n = static_cast<BYTE>(pText[i]);
         if (m_arLead[n] && i + 1 < nBytes)
         {
-            i++;
+            i++;   // a double-byte character keeps its case
             continue;
         }
-        pText[i] = static_cast<char>(m_arUpper[n]);
-    }
-}
-
-void CWin32CodePage::MakeLower(char* pText, size_t nBytes) const
-{
-    for (size_t i = 0; i < nBytes; i++)
-    {
-        const BYTE n = static_cast<BYTE>(pText[i]);
-        if (m_arLead[n] && i + 1 < nBytes)
-        {
-            i++;
-            continue;
-        }
-        pText[i] = static_cast<char>(m_arLower[n]);
+        pText[i] = static_cast<char>(pTable[n]);
     }
 }
 
