@@ -1,0 +1,131 @@
+#include "common/NUVNotifyConnection.h"
+
+#include <algorithm>
+
+#include "common/NUVNotifySink.h"
+#include "framework/base/Assert.h"
+
+namespace
+{
+// The advises whose sinks this thread is calling right now, innermost last.
+thread_local std::vector<const void*> t_arCallsInProgress;
+
+int CountOwnCalls(const void* pDescriptor)
+{
+    return static_cast<int>(std::count(t_arCallsInProgress.begin(), t_arCallsInProgress.end(), pDescriptor));
+}
+}
+
+CNUVNotifyConnection::~CNUVNotifyConnection()
+{
+    NUV_ASSERT(m_arDescriptors.empty(), "a connection was destroyed while sinks were still advised on it");
+}
+
+BOOL CNUVNotifyConnection::SendEvent(const CNUVNotifyEvent& event)
+{
+    // A handler may drop the last reference of the sender: keep this connection alive until done.
+    auto ptrSelf = CNUVSmartPtrInternalT<CNUVNotifyConnection>::AddRef(this);
+
+    std::vector<std::shared_ptr<CONNECTION_DESCRIPTOR>> arSnapshot;
+    {
+        CSingleLock lock(GetDataLock(), TRUE);
+        for (const auto& ptrDescriptor : m_arDescriptors)
+        {
+            if (ptrDescriptor->dwEvent == event.GetCode())
+                arSnapshot.push_back(ptrDescriptor);
+        }
+    }
+
+    BOOL bTaken = FALSE;
+    for (const auto& ptrDescriptor : arSnapshot)
+    {
+        if (CallSink(ptrDescriptor, event))
+            bTaken = TRUE;
+    }
+    return bTaken;
+}
+
+BOOL CNUVNotifyConnection::CallSink(const std::shared_ptr<CONNECTION_DESCRIPTOR>& ptrDescriptor,
+                                    const CNUVNotifyEvent& event)
+{
+    CONNECTION_DESCRIPTOR& d = *ptrDescriptor;
+    {
+        CSingleLock lock(GetDataLock(), TRUE);
+        if (!d.bAdvised)
+            return FALSE;
+        d.nCalls++;
+    }
+    t_arCallsInProgress.push_back(&d);
+
+    BOOL bTaken = FALSE;
+    try
+    {
+        bTaken = d.pSink->DeliverEvent(d.cookie, event);
+    }
+    catch (...)
+    {
+        // Handlers' exceptions end in the sink; what arrives here is a failure to hand the event
+        // over (out of memory), which the sender learns from the result only.
+        bTaken = FALSE;
+    }
+
+    t_arCallsInProgress.pop_back();
+    CSingleLock lock(GetDataLock(), TRUE);
+    d.nCalls--;
+    if (d.nWaiters > 0)
+        OnCallEnded(d);
+    return bTaken;
+}
+
+BOOL CNUVNotifyConnection::IsAdvised(DWORD dwEvent) const
+{
+    CSingleLock lock(GetDataLock(), TRUE);
+    return std::any_of(m_arDescriptors.begin(), m_arDescriptors.end(),
+                       [dwEvent](const auto& ptrDescriptor) { return ptrDescriptor->dwEvent == dwEvent; });
+}
+
+int CNUVNotifyConnection::GetAdviseCount() const
+{
+    CSingleLock lock(GetDataLock(), TRUE);
+    return static_cast<int>(m_arDescriptors.size());
+}
+
+void CNUVNotifyConnection::AddAdvise(CNUVNotifySink* pSink, DWORD dwEvent, NUV_NOTIFY_COOKIE cookie)
+{
+    auto ptrDescriptor = std::make_shared<CONNECTION_DESCRIPTOR>();
+    ptrDescriptor->dwEvent = dwEvent;
+    ptrDescriptor->pSink = pSink;
+    ptrDescriptor->cookie = cookie;
+    CSingleLock lock(GetDataLock(), TRUE);
+    m_arDescriptors.push_back(std::move(ptrDescriptor));
+}
+
+BOOL CNUVNotifyConnection::RemoveAdvise(NUV_NOTIFY_COOKIE cookie)
+{
+    CSingleLock lock(GetDataLock(), TRUE);
+    auto it = std::find_if(m_arDescriptors.begin(), m_arDescriptors.end(),
+                           [cookie](const auto& ptrDescriptor) { return ptrDescriptor->cookie == cookie; });
+    if (it == m_arDescriptors.end())
+        return FALSE;
+    std::shared_ptr<CONNECTION_DESCRIPTOR> ptrDescriptor = *it;
+    m_arDescriptors.erase(it);
+    ptrDescriptor->bAdvised = FALSE;
+
+    const int nOwnCalls = CountOwnCalls(ptrDescriptor.get());
+    if (ptrDescriptor->nCalls > nOwnCalls)
+    {
+        ptrDescriptor->nWaiters++;
+        WaitForCalls(*ptrDescriptor, nOwnCalls);
+        ptrDescriptor->nWaiters--;
+    }
+    return TRUE;
+}
+
+void CNUVNotifyConnection::WaitForCalls(CONNECTION_DESCRIPTOR& d, int nOwnCalls)
+{
+    NUV_ASSERT(d.nCalls <= nOwnCalls, "a single-thread connection was used by several threads");
+}
+
+void CNUVNotifyConnection::OnCallEnded(CONNECTION_DESCRIPTOR& /*d*/)
+{
+}
