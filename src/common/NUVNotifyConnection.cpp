@@ -7,12 +7,23 @@
 
 namespace
 {
-// The advises whose sinks this thread is calling right now, innermost last.
-thread_local std::vector<const void*> t_arCallsInProgress;
+// One call of a sink in progress on this thread; the frames form a list through the stack.
+struct CALL_FRAME
+{
+    const void* pDescriptor;
+    const CALL_FRAME* pOuter;
+};
+
+// The innermost call in progress on this thread. A plain pointer: thread-local objects with
+// destructors are not safe on every platform at thread exit, when events may still be released.
+thread_local const CALL_FRAME* t_pInnermostCall = nullptr;
 
 int CountOwnCalls(const void* pDescriptor)
 {
-    return static_cast<int>(std::count(t_arCallsInProgress.begin(), t_arCallsInProgress.end(), pDescriptor));
+    int nCalls = 0;
+    for (const CALL_FRAME* pFrame = t_pInnermostCall; pFrame; pFrame = pFrame->pOuter)
+        nCalls += pFrame->pDescriptor == pDescriptor;
+    return nCalls;
 }
 }
 
@@ -55,7 +66,8 @@ BOOL CNUVNotifyConnection::CallSink(const std::shared_ptr<CONNECTION_DESCRIPTOR>
             return FALSE;
         d.nCalls++;
     }
-    t_arCallsInProgress.push_back(&d);
+    const CALL_FRAME frame{&d, t_pInnermostCall};
+    t_pInnermostCall = &frame;
 
     BOOL bTaken = FALSE;
     try
@@ -69,7 +81,7 @@ BOOL CNUVNotifyConnection::CallSink(const std::shared_ptr<CONNECTION_DESCRIPTOR>
         bTaken = FALSE;
     }
 
-    t_arCallsInProgress.pop_back();
+    t_pInnermostCall = frame.pOuter;
     CSingleLock lock(GetDataLock(), TRUE);
     d.nCalls--;
     if (d.nWaiters > 0)

@@ -2,33 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "common/NUVNotifySink.h"
 #include "framework/base/Assert.h"
-
-// The calling thread's dispatcher. Closes it when the thread ends, so that what is still queued is
-// released and senders waiting for the thread are let go.
-class CNUVNotifyThreadSlot
-{
-public:
-    ~CNUVNotifyThreadSlot()
-    {
-        if (m_ptrDispatcher)
-        {
-            CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = m_ptrDispatcher;
-            ptr->Close();
-        }
-    }
-
-    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> m_ptrDispatcher;
-};
 
 namespace
 {
 // How long a sender waits before it tries again to wake a thread that could not be woken.
 constexpr auto c_retryPostInterval = std::chrono::milliseconds(100);
 
-thread_local CNUVNotifyThreadSlot t_slot;
+// The calling thread's dispatcher; holds its first reference. A plain pointer: thread-local objects
+// with destructors are not run reliably at thread exit on every platform, so the end of the thread
+// is reported by the waker (OnOwnerThreadExit), which releases this reference.
+thread_local CNUVNotifyThreadDispatcher* t_pDispatcher = nullptr;
 }
 
 CNUVNotifyThreadDispatcher::CNUVNotifyThreadDispatcher()
@@ -43,18 +30,18 @@ CNUVNotifyThreadDispatcher::~CNUVNotifyThreadDispatcher()
 
 CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> CNUVNotifyThreadDispatcher::GetForCurrentThread()
 {
-    return t_slot.m_ptrDispatcher;
+    return CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher>::AddRef(t_pDispatcher);
 }
 
 int CNUVNotifyThreadDispatcher::PumpCurrentThread()
 {
-    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = t_slot.m_ptrDispatcher;
+    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = GetForCurrentThread();
     return ptr ? ptr->Pump() : 0;
 }
 
 int CNUVNotifyThreadDispatcher::WaitAndPumpCurrentThread(DWORD dwTimeout)
 {
-    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = t_slot.m_ptrDispatcher;
+    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = GetForCurrentThread();
     if (!ptr)
         return 0;
     ptr->WaitForEvents(dwTimeout);
@@ -63,9 +50,9 @@ int CNUVNotifyThreadDispatcher::WaitAndPumpCurrentThread(DWORD dwTimeout)
 
 CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> CNUVNotifyThreadDispatcher::AttachSink()
 {
-    if (!t_slot.m_ptrDispatcher)
-        t_slot.m_ptrDispatcher = CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher>::Adopt(new CNUVNotifyThreadDispatcher());
-    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = t_slot.m_ptrDispatcher;
+    if (!t_pDispatcher)
+        t_pDispatcher = new CNUVNotifyThreadDispatcher();   // its first reference is the slot's
+    CNUVSmartPtrInternalT<CNUVNotifyThreadDispatcher> ptr = GetForCurrentThread();
     std::lock_guard<std::mutex> lock(ptr->m_mutex);
     ptr->m_nSinks++;
     return ptr;
@@ -87,10 +74,10 @@ void CNUVNotifyThreadDispatcher::DetachSink()
             return;
         }
     }
-    Close();
+    Close(/*bThreadExit=*/FALSE);
 }
 
-void CNUVNotifyThreadDispatcher::Close()
+void CNUVNotifyThreadDispatcher::Close(BOOL bThreadExit)
 {
     NUV_ASSERT(std::this_thread::get_id() == m_idOwnerThread, "a dispatcher is closed on its own thread only");
     // Keeps this object alive until the end, even when the slot held the last reference.
@@ -110,8 +97,19 @@ void CNUVNotifyThreadDispatcher::Close()
     }
     pWaker.reset();
     listDropped.clear();
-    if (t_slot.m_ptrDispatcher == this)
-        t_slot.m_ptrDispatcher = nullptr;
+    if (!bThreadExit && t_pDispatcher == this)
+    {
+        t_pDispatcher = nullptr;
+        InternalRelease();   // the slot's reference; ptrSelf keeps this object until the end
+    }
+}
+
+void CNUVNotifyThreadDispatcher::OnOwnerThreadExit()
+{
+    // Reaches the thread's slot through this object only: at thread exit the platform may already
+    // have let the thread's own variables go.
+    Close(/*bThreadExit=*/TRUE);
+    InternalRelease();   // the slot's reference
 }
 
 void CNUVNotifyThreadDispatcher::AcceptAdvise(NUV_NOTIFY_COOKIE cookie)
@@ -268,7 +266,7 @@ int CNUVNotifyThreadDispatcher::Pump()
     const BOOL bUnused = m_nSinks == 0 && !m_bClosed;
     lock.unlock();
     if (bUnused)
-        Close();
+        Close(/*bThreadExit=*/FALSE);
     return nCalls;
 }
 

@@ -61,7 +61,6 @@ protected:
 
 private:
     friend class CNUVNotifySink;
-    friend class CNUVNotifyThreadSlot;
 
     enum class EHandOver
     {
@@ -101,10 +100,12 @@ private:
     EHandOver Post(CNUVNotifySink* pSink, NUV_NOTIFY_COOKIE cookie, const CNUVNotifyEvent& event);
     // Queues the event and waits until the owner thread has handled or dropped it.
     EHandOver SendAndWait(CNUVNotifySink* pSink, NUV_NOTIFY_COOKIE cookie, const CNUVNotifyEvent& event);
-    // Owner thread: discards everything, destroys the waker, leaves the thread's slot.
-    void Close();
+    // Owner thread: discards everything, destroys the waker and, unless the thread is ending (then
+    // OnOwnerThreadExit lets go of the slot's reference), leaves the thread's slot.
+    void Close(BOOL bThreadExit);
 
     void PumpNotifications() override { Pump(); }
+    void OnOwnerThreadExit() override;
 
     // With m_mutex held: asks the owner thread to pump unless that was asked already.
     BOOL WakeLocked();

@@ -5,19 +5,23 @@
 
 #include "framework/base/Types.h"
 
-// What the waker makes the owner thread run: the dispatcher's pump.
+// What the waker makes the owner thread run: the dispatcher's pump, and its closing when the thread
+// ends.
 class INUVNotifyPumpTarget
 {
 public:
     virtual ~INUVNotifyPumpTarget() = default;
     // Called on the owner thread only.
     virtual void PumpNotifications() = 0;
+    // Called on the owner thread while it ends, once, if the waker still exists then; the target
+    // destroys the waker during the call.
+    virtual void OnOwnerThreadExit() = 0;
 };
 
-// Created and destroyed on the thread it wakes. On Windows a hidden message-only window of that
-// thread: Wake posts a registered message to it, and the thread's message loop pumps. Natively
-// the thread pumps explicitly (CNUVNotifyThreadDispatcher::PumpCurrentThread), so waking it is
-// nothing to do.
+// Created and destroyed on the thread it wakes, and tells its target when that thread ends. On
+// Windows a hidden message-only window of that thread: Wake posts a registered message to it, and
+// the thread's message loop pumps. Natively the thread pumps explicitly
+// (CNUVNotifyThreadDispatcher::PumpCurrentThread), so waking it is nothing to do.
 class INUVNotifyThreadWaker
 {
 public:

@@ -1,17 +1,45 @@
 // The waker of builds without window messages: the owner thread's own loop pumps its dispatcher
-// (PumpCurrentThread, WaitAndPumpCurrentThread), so there is nothing to post.
+// (PumpCurrentThread, WaitAndPumpCurrentThread), so there is nothing to post. The end of the thread
+// is seen through a thread-local object's destructor, which this C library runs while the thread's
+// other thread-local objects are still there.
 #include "common/NUVNotifyThreadWaker.h"
+
+#include <utility>
 
 namespace
 {
+class CNUVThreadExitGuard
+{
+public:
+    ~CNUVThreadExitGuard()
+    {
+        if (INUVNotifyPumpTarget* pTarget = std::exchange(m_pTarget, nullptr))
+            pTarget->OnOwnerThreadExit();
+    }
+
+    INUVNotifyPumpTarget* m_pTarget = nullptr;
+};
+
+thread_local CNUVThreadExitGuard t_guard;
+
 class CNUVExplicitPumpWaker : public INUVNotifyThreadWaker
 {
 public:
+    explicit CNUVExplicitPumpWaker(INUVNotifyPumpTarget* pTarget) : m_pTarget(pTarget) { t_guard.m_pTarget = pTarget; }
+    ~CNUVExplicitPumpWaker() override
+    {
+        if (t_guard.m_pTarget == m_pTarget)
+            t_guard.m_pTarget = nullptr;
+    }
+
     BOOL Wake() override { return TRUE; }
+
+private:
+    INUVNotifyPumpTarget* m_pTarget;
 };
 }
 
-std::unique_ptr<INUVNotifyThreadWaker> NUVCreateNotifyThreadWaker(INUVNotifyPumpTarget* /*pTarget*/)
+std::unique_ptr<INUVNotifyThreadWaker> NUVCreateNotifyThreadWaker(INUVNotifyPumpTarget* pTarget)
 {
-    return std::make_unique<CNUVExplicitPumpWaker>();
+    return std::make_unique<CNUVExplicitPumpWaker>(pTarget);
 }

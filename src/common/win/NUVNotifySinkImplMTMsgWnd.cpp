@@ -23,10 +23,15 @@ CNUVNotifySinkImplMTMsgWnd::CNUVNotifySinkImplMTMsgWnd(INUVNotifyPumpTarget* pTa
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     if (m_hWnd)
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (GetExitSlot() != FLS_OUT_OF_INDEXES)
+        FlsSetValue(GetExitSlot(), this);
 }
 
 CNUVNotifySinkImplMTMsgWnd::~CNUVNotifySinkImplMTMsgWnd()
 {
+    if (!m_bThreadEnding && GetCurrentThreadId() == m_dwThreadId && GetExitSlot() != FLS_OUT_OF_INDEXES
+        && FlsGetValue(GetExitSlot()) == this)
+        FlsSetValue(GetExitSlot(), nullptr);
     if (!m_hWnd)
         return;
     SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
@@ -34,6 +39,29 @@ CNUVNotifySinkImplMTMsgWnd::~CNUVNotifySinkImplMTMsgWnd()
         DestroyWindow(m_hWnd);
     else
         PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+DWORD CNUVNotifySinkImplMTMsgWnd::GetExitSlot()
+{
+    static const DWORD s_dwSlot = FlsAlloc(&CNUVNotifySinkImplMTMsgWnd::OnThreadExit);
+    return s_dwSlot;
+}
+
+void WINAPI CNUVNotifySinkImplMTMsgWnd::OnThreadExit(PVOID pData)
+{
+    auto* pThis = static_cast<CNUVNotifySinkImplMTMsgWnd*>(pData);
+    if (!pThis)
+        return;
+    pThis->m_bThreadEnding = true;
+    try
+    {
+        // Destroys this object: nothing of pThis is used after it.
+        pThis->m_pTarget->OnOwnerThreadExit();
+    }
+    catch (...)
+    {
+        // Nothing throws out of the thread's end.
+    }
 }
 
 UINT CNUVNotifySinkImplMTMsgWnd::GetEventMessage()

@@ -15,7 +15,9 @@
 // One message-only window per thread that has multi-thread sinks, created and destroyed on that
 // thread. Wake posts the registered message (from any thread); the window procedure pumps the
 // thread's dispatcher. At most one such message waits in the queue at a time, so a stream of
-// events never fills the thread's message queue. Worker threads only ever post to it.
+// events never fills the thread's message queue. Worker threads only ever post to it. The end of
+// the thread is seen through a fiber-local slot's callback (thread-local destructors of this
+// runtime may run after the thread's variables are gone).
 class CNUVNotifySinkImplMTMsgWnd : public INUVNotifyThreadWaker
 {
 public:
@@ -35,9 +37,12 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+    static void WINAPI OnThreadExit(PVOID pData);
+    static DWORD GetExitSlot();
 
     HWND m_hWnd = nullptr;
     DWORD m_dwThreadId;
     INUVNotifyPumpTarget* m_pTarget;
     std::atomic<bool> m_bPosted{false};   // a wake message waits in the thread's queue
+    bool m_bThreadEnding = false;         // the exit callback runs: the slot is being cleared anyway
 };
