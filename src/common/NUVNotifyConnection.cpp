@@ -37,18 +37,17 @@ BOOL CNUVNotifyConnection::SendEvent(const CNUVNotifyEvent& event)
     // A handler may drop the last reference of the sender: keep this connection alive until done.
     auto ptrSelf = CNUVSmartPtrInternalT<CNUVNotifyConnection>::AddRef(this);
 
-    std::vector<std::shared_ptr<CONNECTION_DESCRIPTOR>> arSnapshot;
+    std::shared_ptr<const DescriptorList> ptrSnapshot;
     {
         CSingleLock lock(GetDataLock(), TRUE);
-        for (const auto& ptrDescriptor : m_arDescriptors)
-        {
-            if (ptrDescriptor->dwEvent == event.GetCode())
-                arSnapshot.push_back(ptrDescriptor);
-        }
+        auto it = m_mapByEvent.find(event.GetCode());
+        if (it == m_mapByEvent.end())
+            return FALSE;
+        ptrSnapshot = it->second;
     }
 
     BOOL bTaken = FALSE;
-    for (const auto& ptrDescriptor : arSnapshot)
+    for (const auto& ptrDescriptor : *ptrSnapshot)
     {
         if (CallSink(ptrDescriptor, event))
             bTaken = TRUE;
@@ -92,8 +91,7 @@ BOOL CNUVNotifyConnection::CallSink(const std::shared_ptr<CONNECTION_DESCRIPTOR>
 BOOL CNUVNotifyConnection::IsAdvised(DWORD dwEvent) const
 {
     CSingleLock lock(GetDataLock(), TRUE);
-    return std::any_of(m_arDescriptors.begin(), m_arDescriptors.end(),
-                       [dwEvent](const auto& ptrDescriptor) { return ptrDescriptor->dwEvent == dwEvent; });
+    return m_mapByEvent.count(dwEvent) != 0;
 }
 
 int CNUVNotifyConnection::GetAdviseCount() const
@@ -109,6 +107,10 @@ void CNUVNotifyConnection::AddAdvise(CNUVNotifySink* pSink, DWORD dwEvent, NUV_N
     ptrDescriptor->pSink = pSink;
     ptrDescriptor->cookie = cookie;
     CSingleLock lock(GetDataLock(), TRUE);
+    std::shared_ptr<const DescriptorList>& ptrList = m_mapByEvent[dwEvent];
+    auto ptrNewList = ptrList ? std::make_shared<DescriptorList>(*ptrList) : std::make_shared<DescriptorList>();
+    ptrNewList->push_back(ptrDescriptor);
+    ptrList = std::move(ptrNewList);
     m_arDescriptors.push_back(std::move(ptrDescriptor));
 }
 
@@ -122,6 +124,19 @@ BOOL CNUVNotifyConnection::RemoveAdvise(NUV_NOTIFY_COOKIE cookie)
     std::shared_ptr<CONNECTION_DESCRIPTOR> ptrDescriptor = *it;
     m_arDescriptors.erase(it);
     ptrDescriptor->bAdvised = FALSE;
+
+    auto itList = m_mapByEvent.find(ptrDescriptor->dwEvent);
+    NUV_ASSERT(itList != m_mapByEvent.end(), "an advise was missing from the list of its event code");
+    auto ptrNewList = std::make_shared<DescriptorList>();
+    for (const auto& ptrOther : *itList->second)
+    {
+        if (ptrOther != ptrDescriptor)
+            ptrNewList->push_back(ptrOther);
+    }
+    if (ptrNewList->empty())
+        m_mapByEvent.erase(itList);
+    else
+        itList->second = std::move(ptrNewList);
 
     const int nOwnCalls = CountOwnCalls(ptrDescriptor.get());
     if (ptrDescriptor->nCalls > nOwnCalls)

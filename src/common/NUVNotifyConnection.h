@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "common/NUVEmptySyncObject.h"
@@ -81,6 +82,11 @@ private:
     // Calls d's sink unless d was removed meanwhile; returns whether the sink took the event.
     BOOL CallSink(const std::shared_ptr<CONNECTION_DESCRIPTOR>& ptrDescriptor, const CNUVNotifyEvent& event);
 
-    std::vector<std::shared_ptr<CONNECTION_DESCRIPTOR>> m_arDescriptors;   // in advise order
+    using DescriptorList = std::vector<std::shared_ptr<CONNECTION_DESCRIPTOR>>;
+
+    DescriptorList m_arDescriptors;   // every advise, in advise order
+    // Per event code, its advises in advise order. A list is replaced, never changed, when an advise
+    // comes or goes: each delivery keeps the list it started with, without copying it.
+    std::unordered_map<DWORD, std::shared_ptr<const DescriptorList>> m_mapByEvent;
     mutable CNUVEmptySyncObject m_lockEmpty;
 };

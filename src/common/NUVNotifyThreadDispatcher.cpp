@@ -147,7 +147,8 @@ void CNUVNotifyThreadDispatcher::WaitWhileHandling(NUV_NOTIFY_COOKIE cookie)
 CNUVNotifyThreadDispatcher::EHandOver CNUVNotifyThreadDispatcher::Post(CNUVNotifySink* pSink, NUV_NOTIFY_COOKIE cookie,
                                                                       const CNUVNotifyEvent& event)
 {
-    PendingList listDropped;   // declared before the lock: released after it is left
+    PendingList listDropped;           // declared before the lock: released after it is left
+    CNUVNotifyEvent eventReplaced;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_bClosed)
         return EHandOver::failed;
@@ -159,13 +160,23 @@ CNUVNotifyThreadDispatcher::EHandOver CNUVNotifyThreadDispatcher::Post(CNUVNotif
     {
         auto itOld = m_mapReplaceable.find(cookie);
         if (itOld != m_mapReplaceable.end())
+        {
+            if (std::next(itOld->second) == m_listQueue.end())
+            {
+                // Still the last event: the newer one takes its place, already on its way.
+                eventReplaced = std::move(itOld->second->event);
+                itOld->second->event = event;
+                return EHandOver::handedOver;
+            }
             UnlinkLocked(itOld->second, listDropped);
+        }
     }
     const std::uint64_t nId = m_nNextId++;
     auto it = m_listQueue.insert(m_listQueue.end(), PENDING_EVENT{nId, pSink, cookie, event, nullptr});
     if (bReplace)
         m_mapReplaceable[cookie] = it;
-    m_cvChanged.notify_all();
+    if (m_listQueue.size() == 1)
+        m_cvChanged.notify_all();   // WaitForEvents waits for the queue to become non-empty
 
     if (WakeLocked())
         return EHandOver::handedOver;
@@ -199,7 +210,8 @@ CNUVNotifyThreadDispatcher::EHandOver CNUVNotifyThreadDispatcher::SendAndWait(CN
     SEND_WAIT wait;
     const std::uint64_t nId = m_nNextId++;
     m_listQueue.push_back(PENDING_EVENT{nId, pSink, cookie, event, &wait});
-    m_cvChanged.notify_all();
+    if (m_listQueue.size() == 1)
+        m_cvChanged.notify_all();
 
     while (!wait.bDone)
     {
