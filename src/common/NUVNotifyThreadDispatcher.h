@@ -52,7 +52,9 @@ public:
     int GetSinkCount() const;
     BOOL IsClosed() const;
     std::thread::id GetOwnerThreadId() const { return m_idOwnerThread; }
-    // Replaces the platform waker (tests use one that fails). Owner thread only.
+    // Replaces the platform waker (tests use one that fails). Owner thread only. The end of the
+    // thread is then seen only if the new waker reports it; otherwise the dispatcher closes with
+    // its last sink.
     void SetWaker(std::unique_ptr<INUVNotifyThreadWaker> pWaker);
 
 protected:

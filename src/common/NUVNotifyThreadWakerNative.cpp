@@ -8,15 +8,18 @@
 
 namespace
 {
+// Tells the target of the thread's current waker that the thread ends.
 class CNUVThreadExitGuard
 {
 public:
     ~CNUVThreadExitGuard()
     {
+        m_pWaker = nullptr;
         if (INUVNotifyPumpTarget* pTarget = std::exchange(m_pTarget, nullptr))
             pTarget->OnOwnerThreadExit();
     }
 
+    const void* m_pWaker = nullptr;
     INUVNotifyPumpTarget* m_pTarget = nullptr;
 };
 
@@ -25,17 +28,21 @@ thread_local CNUVThreadExitGuard t_guard;
 class CNUVExplicitPumpWaker : public INUVNotifyThreadWaker
 {
 public:
-    explicit CNUVExplicitPumpWaker(INUVNotifyPumpTarget* pTarget) : m_pTarget(pTarget) { t_guard.m_pTarget = pTarget; }
+    explicit CNUVExplicitPumpWaker(INUVNotifyPumpTarget* pTarget)
+    {
+        t_guard.m_pWaker = this;
+        t_guard.m_pTarget = pTarget;
+    }
     ~CNUVExplicitPumpWaker() override
     {
-        if (t_guard.m_pTarget == m_pTarget)
+        if (t_guard.m_pWaker == this)
+        {
+            t_guard.m_pWaker = nullptr;
             t_guard.m_pTarget = nullptr;
+        }
     }
 
     BOOL Wake() override { return TRUE; }
-
-private:
-    INUVNotifyPumpTarget* m_pTarget;
 };
 }
 
