@@ -20,6 +20,11 @@ function(nuv_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(NUV_WINDOWS)
+    # A crash on a worker thread can end the program under Wine with exit code 0 after the
+    # debugger's report: the report itself marks the failure.
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "Unhandled exception;terminate called")
+  endif()
 endfunction()
 
 # Win32 libraries every Windows program links.
