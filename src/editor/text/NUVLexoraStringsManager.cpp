@@ -1,0 +1,250 @@
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/text/NUVLexoraBufferManager.h"
+#include "framework/base/Assert.h"
+#include "framework/base/CodePage.h"
+#include "framework/base/Exceptions.h"
+
+using CStrings = CNUVLexoraBufferManager::CNUVLexoraStringsManager;
+
+CStrings::~CNUVLexoraStringsManager()
+{
+    RemoveAll();
+}
+
+std::string_view CStrings::GetLine(int nRow) const
+{
+    if (nRow < 1 || nRow > GetRowCount())
+        return {};
+    const LINE& line = m_arLines[static_cast<size_t>(nRow)];
+    return line.pText ? std::string_view(line.pText, static_cast<size_t>(line.nLength)) : std::string_view();
+}
+
+BOOL CStrings::ComputePlain(std::string_view text) const
+{
+    const INUVCodePage& cp = AfxGetCodePage();
+    if (&cp == m_pFlagsCodePage)
+    {
+        for (const char ch : text)
+        {
+            if (m_arNonPlain[static_cast<BYTE>(ch)])
+                return FALSE;
+        }
+        return TRUE;
+    }
+    for (const char ch : text)
+    {
+        if (ch == '\t' || cp.IsLeadByte(static_cast<BYTE>(ch)))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CStrings::IsPlain(int nRow) const
+{
+    if (nRow < 1 || nRow > GetRowCount())
+        return TRUE;
+    // The flags follow the code page they were computed with; another one (tests switch them)
+    // is answered by looking at the text.
+    if (&AfxGetCodePage() != m_pFlagsCodePage)
+        return ComputePlain(GetLine(nRow));
+    return m_arLines[static_cast<size_t>(nRow)].bPlain;
+}
+
+int CStrings::GetCharCount(int nRow) const
+{
+    const std::string_view text = GetLine(nRow);
+    if (IsPlain(nRow))
+        return static_cast<int>(text.size());
+    return static_cast<int>(NUVCharCount(text.data(), text.size()));
+}
+
+void CStrings::SyncCodePage()
+{
+    const INUVCodePage& cp = AfxGetCodePage();
+    if (&cp == m_pFlagsCodePage)
+        return;
+    m_pFlagsCodePage = &cp;
+    for (int i = 0; i < 256; i++)
+        m_arNonPlain[i] = (i == '\t' || cp.IsLeadByte(static_cast<BYTE>(i))) ? 1 : 0;
+    for (size_t i = 1; i < m_arLines.size(); i++)
+    {
+        LINE& line = m_arLines[i];
+        line.bPlain = ComputePlain(line.pText ? std::string_view(line.pText, static_cast<size_t>(line.nLength))
+                                              : std::string_view());
+    }
+}
+
+CStrings::LINE& CStrings::Grow(int nRow)
+{
+    NUV_ASSERT(nRow >= 1, "rows are 1-based");
+    if (static_cast<size_t>(nRow) >= m_arLines.size())
+        m_arLines.resize(static_cast<size_t>(nRow) + 1, LINE{nullptr, 0, 0, 0, TRUE});
+    return m_arLines[static_cast<size_t>(nRow)];
+}
+
+void CStrings::FreeText(LINE& line)
+{
+    if (line.nCapacity > 0)
+    {
+        std::free(line.pText);
+        m_nOwnedBytes -= static_cast<size_t>(line.nCapacity);
+    }
+    else if (line.pText)
+    {
+        BLOCK& block = m_arBlocks[static_cast<size_t>(line.nBlock)];
+        if (--block.nLines == 0)
+            block.pText.reset();
+    }
+    line = LINE{nullptr, 0, 0, 0, TRUE};
+}
+
+void CStrings::SetLine(int nRow, std::string_view text)
+{
+    ReplaceBytes(nRow, 0, static_cast<size_t>(GetLine(nRow).size()), text);
+}
+
+void CStrings::ReplaceBytes(int nRow, size_t nByte, size_t nCount, std::string_view text)
+{
+    SyncCodePage();
+    LINE& line = Grow(nRow);
+    const size_t nOld = static_cast<size_t>(line.nLength);
+    nByte = std::min(nByte, nOld);
+    nCount = std::min(nCount, nOld - nByte);
+    const size_t nNew = nOld - nCount + text.size();
+    if (nNew > static_cast<size_t>(INT_MAX))
+        AfxThrowMemoryException();
+    if (nNew == 0)
+    {
+        FreeText(line);
+        return;
+    }
+    const BOOL bPlain = line.bPlain && ComputePlain(text);
+    // The new text may come from this very line: keep a copy while the line is rewritten.
+    std::string strCopy;
+    if (line.pText && text.data() >= line.pText && text.data() < line.pText + std::max(nOld, static_cast<size_t>(line.nCapacity)))
+    {
+        strCopy.assign(text);
+        text = strCopy;
+    }
+    if (line.nCapacity > 0 && nNew <= static_cast<size_t>(line.nCapacity))
+    {
+        std::memmove(line.pText + nByte + text.size(), line.pText + nByte + nCount, nOld - nByte - nCount);
+        if (!text.empty())
+            std::memcpy(line.pText + nByte, text.data(), text.size());
+    }
+    else
+    {
+        // A new allocation with room for a few more characters, growing by half for long lines,
+        // so that typing into a line costs amortised constant time per character.
+        size_t nCapacity = nNew + std::min<size_t>(nNew / 2, 1u << 20) + 8;
+        nCapacity = std::min(nCapacity, static_cast<size_t>(INT_MAX));
+        char* pNew = static_cast<char*>(std::malloc(nCapacity));
+        if (!pNew)
+            AfxThrowMemoryException();
+        if (line.pText)
+        {
+            std::memcpy(pNew, line.pText, nByte);
+            std::memcpy(pNew + nByte + text.size(), line.pText + nByte + nCount, nOld - nByte - nCount);
+        }
+        if (!text.empty())
+            std::memcpy(pNew + nByte, text.data(), text.size());
+        FreeText(line);
+        line.pText = pNew;
+        line.nCapacity = static_cast<int>(nCapacity);
+        m_nOwnedBytes += nCapacity;
+    }
+    line.nLength = static_cast<int>(nNew);
+    line.bPlain = bPlain ? TRUE : ComputePlain(std::string_view(line.pText, nNew));
+}
+
+void CStrings::InsertLines(int nRow, int nCount)
+{
+    if (nCount <= 0 || nRow < 1)
+        return;
+    if (static_cast<int64_t>(GetRowCount()) + nCount >= INT_MAX)
+        AfxThrowMemoryException();
+    if (nRow > GetRowCount())
+    {
+        Grow(nRow - 1 + nCount);
+        return;
+    }
+    m_arLines.insert(m_arLines.begin() + nRow, static_cast<size_t>(nCount), LINE{nullptr, 0, 0, 0, TRUE});
+}
+
+void CStrings::RemoveLines(int nRow, int nCount)
+{
+    const int nRows = GetRowCount();
+    if (nRow < 1 || nRow > nRows || nCount <= 0)
+        return;
+    const int nEnd = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(nRow) + nCount, static_cast<int64_t>(nRows) + 1));
+    for (int i = nRow; i < nEnd; i++)
+        FreeText(m_arLines[static_cast<size_t>(i)]);
+    m_arLines.erase(m_arLines.begin() + nRow, m_arLines.begin() + nEnd);
+}
+
+void CStrings::RemoveAll()
+{
+    for (LINE& line : m_arLines)
+    {
+        if (line.nCapacity > 0)
+            std::free(line.pText);
+    }
+    m_arLines.clear();
+    m_arLines.shrink_to_fit();
+    m_arBlocks.clear();
+    m_nOwnedBytes = 0;
+}
+
+int CStrings::AddBlock(std::unique_ptr<char[]> pBlock, size_t nBytes)
+{
+    SyncCodePage();
+    BLOCK block;
+    block.pText = std::move(pBlock);
+    block.nBytes = nBytes;
+    m_arBlocks.push_back(std::move(block));
+    return static_cast<int>(m_arBlocks.size()) - 1;
+}
+
+void CStrings::AppendBlockLine(int nBlock, const char* pText, int nLength, BOOL bPlain)
+{
+    if (m_arLines.size() >= static_cast<size_t>(INT_MAX))
+        AfxThrowMemoryException();
+    if (m_arLines.empty())
+        m_arLines.push_back(LINE{nullptr, 0, 0, 0, TRUE});
+    if (nLength <= 0)
+    {
+        m_arLines.push_back(LINE{nullptr, 0, 0, 0, TRUE});
+        return;
+    }
+    NUV_ASSERT(nBlock >= 0 && static_cast<size_t>(nBlock) < m_arBlocks.size(), "a loaded line lies in a block");
+    m_arBlocks[static_cast<size_t>(nBlock)].nLines++;
+    m_arLines.push_back(LINE{const_cast<char*>(pText), nLength, 0, nBlock, static_cast<BYTE>(bPlain ? 1 : 0)});
+}
+
+void CStrings::ReleaseBlockIfUnused(int nBlock)
+{
+    if (nBlock >= 0 && static_cast<size_t>(nBlock) < m_arBlocks.size() && m_arBlocks[static_cast<size_t>(nBlock)].nLines == 0)
+        m_arBlocks[static_cast<size_t>(nBlock)].pText.reset();
+}
+
+void CStrings::ReserveRows(size_t nRows)
+{
+    if (nRows < static_cast<size_t>(INT_MAX))
+        m_arLines.reserve(nRows + 1);
+}
+
+size_t CStrings::GetMemoryBytes() const
+{
+    size_t nBytes = m_arLines.capacity() * sizeof(LINE) + m_nOwnedBytes;
+    for (const BLOCK& block : m_arBlocks)
+    {
+        if (block.pText)
+            nBytes += block.nBytes;
+    }
+    return nBytes;
+}
