@@ -116,6 +116,15 @@ int CountChars(std::string_view text)
     return static_cast<int>(NUVCharCount(text.data(), text.size()));
 }
 
+// n line ends as CR LF.
+CString CrLfTimes(int nCount)
+{
+    std::string str;
+    for (int i = 0; i < nCount; i++)
+        str += "\r\n";
+    return CString(std::move(str));
+}
+
 std::unique_ptr<char[]> AllocateBlock(size_t nBytes)
 {
     std::unique_ptr<char[]> p(new (std::nothrow) char[nBytes ? nBytes : 1]);
@@ -340,14 +349,14 @@ BOOL CNUVLexoraBufferManager::InsertTextCore(std::string_view text, int nRow, in
     SplitLines(text, arPieces, bLastEnds);
 
     // A row past the end is created; an undo removes it again as the line ends that lead to it.
+    // They are recorded as CR LF, which never runs together with a CR or LF that follows.
     const int nRows = GetRowCount();
     result.posRecordFrom = NUV_EDIT_POSITION(nRow, nCol);
     if (nRow > nRows)
     {
         const int nFromRow = std::max(nRows, 1);
         result.posRecordFrom = NUV_EDIT_POSITION(nFromRow, m_Strings.GetCharCount(nFromRow) + 1);
-        for (int i = nFromRow; i < nRow; i++)
-            result.strRecordPrefix += GetLineEndText();
+        result.strRecordPrefix = CrLfTimes(nRow - nFromRow);
         m_Strings.SetLine(nRow, std::string_view());
     }
 
@@ -431,13 +440,8 @@ BOOL CNUVLexoraBufferManager::InsertText(const CString& strText, int nRow, int n
         if (pEndPos)
             *pEndPos = posEnd;
         if (bCanUndo && nRow > nRows && nRows >= 1)
-        {
-            CString strLineEnds;
-            for (int i = nRows; i < nRow; i++)
-                strLineEnds += GetLineEndText();
             RecordCommand(std::make_unique<CNUVLexoraInsertStringCommand>(
-                this, strLineEnds, NUV_EDIT_POSITION(nRows, m_Strings.GetCharCount(nRows) + 1), posEnd));
-        }
+                this, CrLfTimes(nRow - nRows), NUV_EDIT_POSITION(nRows, m_Strings.GetCharCount(nRows) + 1), posEnd));
         return TRUE;
     }
     INSERT_RESULT result;

@@ -91,6 +91,13 @@ public:
 class CFakeLexerLink : public INUVLexoraLexerLink
 {
 public:
+    ~CFakeLexerLink() override
+    {
+        if (!m_pOutliveLog)
+            return;
+        m_pOutliveLog->insert(m_pOutliveLog->end(), m_arLog.begin(), m_arLog.end());
+        m_pOutliveLog->push_back("destroyed");
+    }
     void HaltBackgroundParse() override { Log("halt"); }
     void OnTextChanged(const NUV_EDIT_POSITION& a, const NUV_EDIT_POSITION& b, int nAction) override
     {
@@ -139,6 +146,7 @@ public:
     std::vector<std::string> TakeLog() { return std::exchange(m_arLog, {}); }
 
     std::vector<CFakeScheme*> m_arSchemes;
+    std::vector<std::string>* m_pOutliveLog = nullptr;   // receives the log when the link is destroyed
     CCmdTarget* m_pParserScheme = nullptr;
     BOOL m_bFromFile = TRUE;
     CString m_strConfigFile;
