@@ -26,6 +26,8 @@ const char* const g_arLineEnds[3] = {"\r\n", "\n\r", "\n"};
 std::atomic<NUVLexerLinkFactory> g_pfnLexerLinkFactory{nullptr};
 
 constexpr int NUV_MAX_TAB_SIZE = 64;
+// Bytes read from a file at a time while loading: few enough to be scanned while in the cache.
+constexpr size_t NUV_READ_PIECE_BYTES = 256u << 10;
 constexpr int NUV_DEFAULT_TAB_SIZE = 4;
 
 int ValidTabSize(int nTabSize)
@@ -114,6 +116,41 @@ size_t CharsToBytes(std::string_view text, int64_t nChars, BOOL bPlain)
 int CountChars(std::string_view text)
 {
     return static_cast<int>(NUVCharCount(text.data(), text.size()));
+}
+
+// The first line stop (CR, LF or NUL) in p[i, n), or n; nFlags collects the classes of the bytes
+// passed (2: a byte that makes a line not plain). Eight bytes are tested at a time for the bytes
+// that matter (the stops, a tab and, where the code page has lead bytes, any high byte); a group
+// that holds one is looked at byte by byte.
+size_t FindLineStop(const char* p, size_t i, size_t n, const BYTE* arClass, BOOL bHighBytes, BYTE& nFlags)
+{
+    constexpr uint64_t k01 = 0x0101010101010101ull;
+    constexpr uint64_t k80 = 0x8080808080808080ull;
+    auto zeroBytes = [](uint64_t x) { return (x - k01) & ~x & k80; };
+    for (;;)
+    {
+        while (i + 8 <= n)
+        {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            uint64_t nHits = zeroBytes(v ^ (k01 * '\r')) | zeroBytes(v ^ (k01 * '\n')) | zeroBytes(v) | zeroBytes(v ^ (k01 * '\t'));
+            if (bHighBytes)
+                nHits |= v & k80;
+            if (nHits)
+                break;
+            i += 8;
+        }
+        const size_t nGroupEnd = std::min(i + 8, n);
+        for (; i < nGroupEnd; i++)
+        {
+            const BYTE nClass = arClass[static_cast<BYTE>(p[i])];
+            if (nClass & 1)
+                return i;
+            nFlags |= nClass;
+        }
+        if (i >= n)
+            return n;
+    }
 }
 
 // n line ends as CR LF.
@@ -936,10 +973,16 @@ void CNUVLexoraBufferManager::LoadText8(CFile* pFile, LOAD_STATE& state)
     for (int i = 0; i < 256; i++)
         arClass[i] = pNonPlain[i] ? 2 : 0;
     arClass[static_cast<BYTE>('\r')] = arClass[static_cast<BYTE>('\n')] = arClass[0] = 1;
+    BOOL bHighBytes = FALSE;   // the code page has lead bytes
+    for (int i = 0x80; i < 256; i++)
+        bHighBytes = bHighBytes || pNonPlain[i];
 
     const char* pCarry = nullptr;
     size_t nCarry = 0;
+    size_t nCarryScanned = 0;   // bytes of the carried line known to hold no line stop
+    BYTE nFlags = 0;            // classes of the current line's bytes scanned so far
     int nCarryBlock = -1;
+    BOOL bReserved = FALSE;
     for (;;)
     {
         if (nCarry > static_cast<size_t>(INT_MAX))
@@ -949,37 +992,47 @@ void CNUVLexoraBufferManager::LoadText8(CFile* pFile, LOAD_STATE& state)
         if (nCarry >= m_nReadBlockBytes)
             nSize = std::max(nSize, nCarry + nRemaining + 1);
         nSize = std::min(nSize, nCarry + nRemaining + 1);
-        std::unique_ptr<char[]> pNew = AllocateBlock(nSize);
+        int nBlock = -1;
+        char* p = m_Strings.AddBlock(nSize, nBlock);
         if (nCarry)
-            std::memcpy(pNew.get(), pCarry, nCarry);
+            std::memcpy(p, pCarry, nCarry);
         m_Strings.ReleaseBlockIfUnused(nCarryBlock);
-        BOOL bEnd = FALSE;
-        const size_t nData = ReadBlock(pFile, pNew.get(), nCarry, nSize, bEnd);
-        char* p = pNew.get();
-        const int nBlock = m_Strings.AddBlock(std::move(pNew), nSize);
 
+        // The block is filled piece by piece, each piece scanned while it is still in the cache.
+        size_t nData = nCarry;
         size_t nStart = 0;
-        BYTE nFlags = 0;
-        for (;;)
+        size_t nScan = nCarryScanned;
+        BOOL bEnd = FALSE;
+        while (!bEnd && nData < nSize)
         {
-            size_t i = nStart;
-            nFlags = 0;
-            for (; i < nData; i++)
+            const UINT nRead = pFile->Read(p + nData, static_cast<UINT>(std::min<size_t>(nSize - nData, NUV_READ_PIECE_BYTES)));
+            if (nRead == 0)
+                bEnd = TRUE;
+            nData += nRead;
+            for (;;)
             {
-                const BYTE nClass = arClass[static_cast<BYTE>(p[i])];
-                if (nClass & 1)
+                const size_t i = FindLineStop(p, nScan, nData, arClass, bHighBytes, nFlags);
+                size_t nUnits = 0;
+                int nStyle = -1;
+                nScan = i;
+                if (i == nData || !TakeLineEnd(p + i, nData - i, bEnd, nUnits, nStyle))
                     break;
-                nFlags |= nClass;
+                AddLoadedLine(nBlock, p + nStart, i - nStart, (nFlags & 2) == 0, nStyle, state);
+                nStart = nScan = i + nUnits;
+                nFlags = 0;
             }
-            size_t nUnits = 0;
-            int nStyle = -1;
-            if (i == nData || !TakeLineEnd(p + i, nData - i, bEnd, nUnits, nStyle))
-                break;
-            AddLoadedLine(nBlock, p + nStart, i - nStart, (nFlags & 2) == 0, nStyle, state);
-            nStart = i + nUnits;
+            if (!bReserved && nStart > 0)
+            {
+                // The line table is sized once from the first lines, so that it is not copied
+                // again and again while it grows.
+                bReserved = TRUE;
+                const double nRowsPerByte = static_cast<double>(m_Strings.GetRowCount()) / static_cast<double>(nStart);
+                m_Strings.ReserveRows(static_cast<size_t>(nRowsPerByte * static_cast<double>(nData + RemainingBytes(pFile)) * 1.05) + 16);
+            }
         }
         pCarry = p + nStart;
         nCarry = nData - nStart;
+        nCarryScanned = nScan - nStart;
         nCarryBlock = nBlock;
         if (bEnd)
         {
@@ -1022,10 +1075,8 @@ BOOL CNUVLexoraBufferManager::LoadText16(CFile* pFile, LOAD_STATE& state, BOOL b
             m_Strings.ReleaseBlockIfUnused(nOutBlock);
             // A unit never makes more than two bytes: the rest of the file bounds the need.
             nOutSize = std::max(text.size(), std::min(m_nReadBlockBytes, RemainingBytes(pFile) + 2 * units.size()));
-            std::unique_ptr<char[]> pBlock = AllocateBlock(nOutSize);
-            pOut = pBlock.get();
+            pOut = m_Strings.AddBlock(nOutSize, nOutBlock);
             nOutUsed = 0;
-            nOutBlock = m_Strings.AddBlock(std::move(pBlock), nOutSize);
         }
         std::memcpy(pOut + nOutUsed, text.data(), text.size());
         BOOL bPlain = TRUE;

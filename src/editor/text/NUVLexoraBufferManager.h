@@ -8,6 +8,7 @@
 
 #include "editor/text/NUVEditPosition.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/LargeMemory.h"
 #include "framework/base/String.h"
 
 class CArchive;
@@ -67,8 +68,9 @@ public:
         void RemoveLines(int nRow, int nCount);
         void RemoveAll();
 
-        // Loading: a block of text that the lines appended next point into. Returns its number.
-        int AddBlock(std::unique_ptr<char[]> pBlock, size_t nBytes);
+        // Loading: a new block of nBytes for text that the lines appended next point into; nBlock
+        // receives its number. Throws CMemoryException when there is no memory.
+        char* AddBlock(size_t nBytes, int& nBlock);
         // Appends a line lying in block nBlock (nLength 0: an empty line, any block); the plain flag
         // was found while the text was scanned.
         void AppendBlockLine(int nBlock, const char* pText, int nLength, BOOL bPlain);
@@ -86,26 +88,33 @@ public:
         void SyncCodePage();
 
     private:
+        // 16 bytes a line. A line's own allocation keeps its capacity in the 8 bytes before pText.
         struct LINE
         {
             char* pText;       // null for an empty line
             int nLength;       // bytes
-            int nCapacity;     // > 0: pText is this line's own allocation; 0: it lies in block nBlock
-            int nBlock;
-            BYTE bPlain;
+            uint32_t nInfo;    // NUV_LINE_PLAIN, NUV_LINE_OWNED, else the number of its block
         };
+        static constexpr uint32_t NUV_LINE_PLAIN = 0x80000000u;
+        static constexpr uint32_t NUV_LINE_OWNED = 0x40000000u;
+        static constexpr uint32_t NUV_LINE_BLOCK = 0x3FFFFFFFu;
+        static constexpr LINE NUV_EMPTY_LINE{nullptr, 0, NUV_LINE_PLAIN};
         struct BLOCK
         {
-            std::unique_ptr<char[]> pText;
-            size_t nBytes = 0;
-            int nLines = 0;    // lines that point into the block; freed at 0 once loading has passed it
+            char* pText;       // null once freed
+            size_t nBytes;
+            int nLines;        // lines that point into the block; freed at 0 once loading has passed it
         };
 
         LINE& Grow(int nRow);
         void FreeText(LINE& line);
+        static size_t GetCapacity(const LINE& line);
         BOOL ComputePlain(std::string_view text) const;
 
-        std::vector<LINE> m_arLines;   // invariant: empty, or entry 0 is an empty line never used
+        void FreeBlock(BLOCK& block);
+
+        // invariant: empty, or entry 0 is an empty line never used
+        std::vector<LINE, CNUVLargeMemoryAllocator<LINE>> m_arLines;
         std::vector<BLOCK> m_arBlocks;
         size_t m_nOwnedBytes = 0;      // capacity of the lines' own allocations
         const INUVCodePage* m_pFlagsCodePage = nullptr;   // the code page the plain flags follow

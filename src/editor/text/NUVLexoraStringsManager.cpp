@@ -52,7 +52,7 @@ BOOL CStrings::IsPlain(int nRow) const
     // is answered by looking at the text.
     if (&AfxGetCodePage() != m_pFlagsCodePage)
         return ComputePlain(GetLine(nRow));
-    return m_arLines[static_cast<size_t>(nRow)].bPlain;
+    return (m_arLines[static_cast<size_t>(nRow)].nInfo & NUV_LINE_PLAIN) != 0;
 }
 
 int CStrings::GetCharCount(int nRow) const
@@ -74,8 +74,9 @@ void CStrings::SyncCodePage()
     for (size_t i = 1; i < m_arLines.size(); i++)
     {
         LINE& line = m_arLines[i];
-        line.bPlain = ComputePlain(line.pText ? std::string_view(line.pText, static_cast<size_t>(line.nLength))
-                                              : std::string_view());
+        const BOOL bPlain = ComputePlain(line.pText ? std::string_view(line.pText, static_cast<size_t>(line.nLength))
+                                                    : std::string_view());
+        line.nInfo = bPlain ? (line.nInfo | NUV_LINE_PLAIN) : (line.nInfo & ~NUV_LINE_PLAIN);
     }
 }
 
@@ -83,24 +84,32 @@ CStrings::LINE& CStrings::Grow(int nRow)
 {
     NUV_ASSERT(nRow >= 1, "rows are 1-based");
     if (static_cast<size_t>(nRow) >= m_arLines.size())
-        m_arLines.resize(static_cast<size_t>(nRow) + 1, LINE{nullptr, 0, 0, 0, TRUE});
+        m_arLines.resize(static_cast<size_t>(nRow) + 1, NUV_EMPTY_LINE);
     return m_arLines[static_cast<size_t>(nRow)];
+}
+
+size_t CStrings::GetCapacity(const LINE& line)
+{
+    size_t nCapacity = 0;
+    if (line.nInfo & NUV_LINE_OWNED)
+        std::memcpy(&nCapacity, line.pText - sizeof(size_t), sizeof(size_t));
+    return nCapacity;
 }
 
 void CStrings::FreeText(LINE& line)
 {
-    if (line.nCapacity > 0)
+    if (line.nInfo & NUV_LINE_OWNED)
     {
-        std::free(line.pText);
-        m_nOwnedBytes -= static_cast<size_t>(line.nCapacity);
+        m_nOwnedBytes -= GetCapacity(line);
+        std::free(line.pText - sizeof(size_t));
     }
     else if (line.pText)
     {
-        BLOCK& block = m_arBlocks[static_cast<size_t>(line.nBlock)];
+        BLOCK& block = m_arBlocks[line.nInfo & NUV_LINE_BLOCK];
         if (--block.nLines == 0)
-            block.pText.reset();
+            FreeBlock(block);
     }
-    line = LINE{nullptr, 0, 0, 0, TRUE};
+    line = NUV_EMPTY_LINE;
 }
 
 void CStrings::SetLine(int nRow, std::string_view text)
@@ -123,15 +132,16 @@ void CStrings::ReplaceBytes(int nRow, size_t nByte, size_t nCount, std::string_v
         FreeText(line);
         return;
     }
-    const BOOL bPlain = line.bPlain && ComputePlain(text);
+    const BOOL bPlain = (line.nInfo & NUV_LINE_PLAIN) && ComputePlain(text);
+    const size_t nCapacity = GetCapacity(line);
     // The new text may come from this very line: keep a copy while the line is rewritten.
     std::string strCopy;
-    if (line.pText && text.data() >= line.pText && text.data() < line.pText + std::max(nOld, static_cast<size_t>(line.nCapacity)))
+    if (line.pText && text.data() >= line.pText && text.data() < line.pText + std::max(nOld, nCapacity))
     {
         strCopy.assign(text);
         text = strCopy;
     }
-    if (line.nCapacity > 0 && nNew <= static_cast<size_t>(line.nCapacity))
+    if (nNew <= nCapacity)
     {
         std::memmove(line.pText + nByte + text.size(), line.pText + nByte + nCount, nOld - nByte - nCount);
         if (!text.empty())
@@ -141,11 +151,12 @@ void CStrings::ReplaceBytes(int nRow, size_t nByte, size_t nCount, std::string_v
     {
         // A new allocation with room for a few more characters, growing by half for long lines,
         // so that typing into a line costs amortised constant time per character.
-        size_t nCapacity = nNew + std::min<size_t>(nNew / 2, 1u << 20) + 8;
-        nCapacity = std::min(nCapacity, static_cast<size_t>(INT_MAX));
-        char* pNew = static_cast<char*>(std::malloc(nCapacity));
-        if (!pNew)
+        const size_t nNewCapacity = std::min(nNew + std::min<size_t>(nNew / 2, 1u << 20) + 8, static_cast<size_t>(INT_MAX));
+        char* pBlock = static_cast<char*>(std::malloc(sizeof(size_t) + nNewCapacity));
+        if (!pBlock)
             AfxThrowMemoryException();
+        std::memcpy(pBlock, &nNewCapacity, sizeof(size_t));
+        char* pNew = pBlock + sizeof(size_t);
         if (line.pText)
         {
             std::memcpy(pNew, line.pText, nByte);
@@ -155,11 +166,14 @@ void CStrings::ReplaceBytes(int nRow, size_t nByte, size_t nCount, std::string_v
             std::memcpy(pNew + nByte, text.data(), text.size());
         FreeText(line);
         line.pText = pNew;
-        line.nCapacity = static_cast<int>(nCapacity);
-        m_nOwnedBytes += nCapacity;
+        line.nInfo = NUV_LINE_OWNED;
+        m_nOwnedBytes += nNewCapacity;
     }
     line.nLength = static_cast<int>(nNew);
-    line.bPlain = bPlain ? TRUE : ComputePlain(std::string_view(line.pText, nNew));
+    if (bPlain || ComputePlain(std::string_view(line.pText, nNew)))
+        line.nInfo |= NUV_LINE_PLAIN;
+    else
+        line.nInfo &= ~NUV_LINE_PLAIN;
 }
 
 void CStrings::InsertLines(int nRow, int nCount)
@@ -173,7 +187,7 @@ void CStrings::InsertLines(int nRow, int nCount)
         Grow(nRow - 1 + nCount);
         return;
     }
-    m_arLines.insert(m_arLines.begin() + nRow, static_cast<size_t>(nCount), LINE{nullptr, 0, 0, 0, TRUE});
+    m_arLines.insert(m_arLines.begin() + nRow, static_cast<size_t>(nCount), NUV_EMPTY_LINE);
 }
 
 void CStrings::RemoveLines(int nRow, int nCount)
@@ -191,23 +205,34 @@ void CStrings::RemoveAll()
 {
     for (LINE& line : m_arLines)
     {
-        if (line.nCapacity > 0)
-            std::free(line.pText);
+        if (line.nInfo & NUV_LINE_OWNED)
+            std::free(line.pText - sizeof(size_t));
     }
     m_arLines.clear();
     m_arLines.shrink_to_fit();
+    for (BLOCK& block : m_arBlocks)
+        FreeBlock(block);
     m_arBlocks.clear();
     m_nOwnedBytes = 0;
 }
 
-int CStrings::AddBlock(std::unique_ptr<char[]> pBlock, size_t nBytes)
+char* CStrings::AddBlock(size_t nBytes, int& nBlock)
 {
     SyncCodePage();
-    BLOCK block;
-    block.pText = std::move(pBlock);
-    block.nBytes = nBytes;
-    m_arBlocks.push_back(std::move(block));
-    return static_cast<int>(m_arBlocks.size()) - 1;
+    if (m_arBlocks.size() >= NUV_LINE_BLOCK)
+        AfxThrowMemoryException();
+    char* p = static_cast<char*>(NUVLargeMemory::Allocate(nBytes));
+    if (!p)
+        AfxThrowMemoryException();
+    m_arBlocks.push_back(BLOCK{p, nBytes, 0});
+    nBlock = static_cast<int>(m_arBlocks.size()) - 1;
+    return p;
+}
+
+void CStrings::FreeBlock(BLOCK& block)
+{
+    NUVLargeMemory::Free(block.pText, block.nBytes);
+    block.pText = nullptr;
 }
 
 void CStrings::AppendBlockLine(int nBlock, const char* pText, int nLength, BOOL bPlain)
@@ -215,21 +240,21 @@ void CStrings::AppendBlockLine(int nBlock, const char* pText, int nLength, BOOL 
     if (m_arLines.size() >= static_cast<size_t>(INT_MAX))
         AfxThrowMemoryException();
     if (m_arLines.empty())
-        m_arLines.push_back(LINE{nullptr, 0, 0, 0, TRUE});
+        m_arLines.push_back(NUV_EMPTY_LINE);
     if (nLength <= 0)
     {
-        m_arLines.push_back(LINE{nullptr, 0, 0, 0, TRUE});
+        m_arLines.push_back(NUV_EMPTY_LINE);
         return;
     }
     NUV_ASSERT(nBlock >= 0 && static_cast<size_t>(nBlock) < m_arBlocks.size(), "a loaded line lies in a block");
     m_arBlocks[static_cast<size_t>(nBlock)].nLines++;
-    m_arLines.push_back(LINE{const_cast<char*>(pText), nLength, 0, nBlock, static_cast<BYTE>(bPlain ? 1 : 0)});
+    m_arLines.push_back(LINE{const_cast<char*>(pText), nLength, static_cast<uint32_t>(nBlock) | (bPlain ? NUV_LINE_PLAIN : 0u)});
 }
 
 void CStrings::ReleaseBlockIfUnused(int nBlock)
 {
     if (nBlock >= 0 && static_cast<size_t>(nBlock) < m_arBlocks.size() && m_arBlocks[static_cast<size_t>(nBlock)].nLines == 0)
-        m_arBlocks[static_cast<size_t>(nBlock)].pText.reset();
+        FreeBlock(m_arBlocks[static_cast<size_t>(nBlock)]);
 }
 
 void CStrings::ReserveRows(size_t nRows)

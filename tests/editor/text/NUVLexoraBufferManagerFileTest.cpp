@@ -360,6 +360,22 @@ TEST(BufferFileTest, ExtensionComesFromTheFilesPath)
     EXPECT_TRUE(NUVFileSystem::RemoveFile(strPath));
 }
 
+TEST(BufferFileTest, LoadingFindsWhichLinesArePlain)
+{
+    CFakeDbcsScope dbcs;
+    const std::string strLong(40, 'x');
+    const std::string s = strLong + "\r\n" + strLong + "\x82\xA0" + strLong + "\r\n" + strLong + "\xA0\xA1" + strLong + "\r\n" +
+                          strLong + "\t" + strLong;
+    CBufferPtr ptr = LoadBytes(s, 64);
+    ASSERT_EQ(ptr->GetRowCount(), 4);
+    const BOOL arPlain[] = {TRUE, FALSE, TRUE, FALSE};   // a lead byte and a tab make a line not plain
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ptr->GetStrings().IsPlain(i + 1), arPlain[i]) << "line " << i + 1;
+    EXPECT_EQ(ptr->GetLineCharCount(2), 81);
+    EXPECT_EQ(ptr->GetLineCharCount(3), 82);
+    EXPECT_EQ(ptr->CharIndexToDisplayCol(4, 41), 45);
+}
+
 TEST(BufferFileTest, PlainFlagsFollowADoubleByteCodePage)
 {
     // Loaded under a single-byte code page, then read under a double-byte one: the columns follow
