@@ -117,9 +117,46 @@ void BM_Load100MB(benchmark::State& state)
 }
 BENCHMARK(BM_Load100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Save100MB(benchmark::State& state)
+// The same kind of text as UTF-16 with a byte-order mark: 1 million lines, about 100 MB.
+const std::string& WideFilePath()
 {
-    CBufferPtr ptr = LoadFile(LargeFilePath());
+    static const std::string strPath = [] {
+        const std::string str = (Folder().path / "wide.txt").string();
+        std::FILE* pIn = std::fopen(LargeFilePath().c_str(), "rb");
+        std::FILE* pOut = std::fopen(str.c_str(), "wb");
+        std::fwrite("\xFF\xFE", 1, 2, pOut);
+        std::string strLine;
+        int nLines = 0;
+        for (int ch; nLines < NUV_BENCH_LINES / 2 && (ch = std::fgetc(pIn)) != EOF;)
+        {
+            const char arUnit[2] = {static_cast<char>(ch), 0};
+            std::fwrite(arUnit, 1, 2, pOut);
+            nLines += ch == '\n';
+        }
+        std::fclose(pIn);
+        std::fclose(pOut);
+        return str;
+    }();
+    return strPath;
+}
+
+void BM_LoadUtf16_100MB(benchmark::State& state)
+{
+    const std::string& strPath = WideFilePath();
+    for (auto _ : state)
+    {
+        CBufferPtr ptr = LoadFile(strPath);
+        state.PauseTiming();
+        ptr.Release();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(strPath)) * state.iterations());
+}
+BENCHMARK(BM_LoadUtf16_100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SaveLoop(benchmark::State& state, const std::string& strInput)
+{
+    CBufferPtr ptr = LoadFile(strInput);
     const std::string strOut = (Folder().path / "saved.txt").string();
     for (auto _ : state)
     {
@@ -130,7 +167,18 @@ void BM_Save100MB(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(strOut)) * state.iterations());
 }
+
+void BM_Save100MB(benchmark::State& state)
+{
+    SaveLoop(state, LargeFilePath());
+}
 BENCHMARK(BM_Save100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveUtf16_100MB(benchmark::State& state)
+{
+    SaveLoop(state, WideFilePath());
+}
+BENCHMARK(BM_SaveUtf16_100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 CBufferPtr BufferOfLines(int nLines)
 {

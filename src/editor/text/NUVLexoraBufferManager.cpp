@@ -118,12 +118,46 @@ int CountChars(std::string_view text)
     return static_cast<int>(NUVCharCount(text.data(), text.size()));
 }
 
-// The first line stop (CR, LF or NUL) in p[i, n), or n; nFlags collects the classes of the bytes
-// passed (2: a byte that makes a line not plain). Eight bytes are tested at a time for the bytes
-// that matter (the stops, a tab and, where the code page has lead bytes, any high byte); a group
-// that holds one is looked at byte by byte.
-size_t FindLineStop(const char* p, size_t i, size_t n, const BYTE* arClass, BOOL bHighBytes, BYTE& nFlags)
+// How FindLineStop may skip bytes: eight at a time, for which the bytes that matter are the stops,
+// a tab and, where the code page has lead bytes, any high byte; or one at a time (a code page
+// with a lead byte below 0x80).
+enum class NUV_SCAN_MODE
 {
+    nuvScanEightLowBytes,
+    nuvScanEightAllBytes,
+    nuvScanBytes
+};
+
+NUV_SCAN_MODE ScanModeFor(const BYTE* pNonPlain)
+{
+    NUV_SCAN_MODE nMode = NUV_SCAN_MODE::nuvScanEightLowBytes;
+    for (int i = 0; i < 256; i++)
+    {
+        if (!pNonPlain[i] || i == '\t')
+            continue;
+        if (i < 0x80)
+            return NUV_SCAN_MODE::nuvScanBytes;
+        nMode = NUV_SCAN_MODE::nuvScanEightAllBytes;
+    }
+    return nMode;
+}
+
+// The first line stop (CR, LF or NUL) in p[i, n), or n; nFlags collects the classes of the bytes
+// passed (2: a byte that makes a line not plain). A group of eight bytes that holds a byte that
+// matters is looked at byte by byte.
+size_t FindLineStop(const char* p, size_t i, size_t n, const BYTE* arClass, NUV_SCAN_MODE nMode, BYTE& nFlags)
+{
+    if (nMode == NUV_SCAN_MODE::nuvScanBytes)
+    {
+        for (; i < n; i++)
+        {
+            const BYTE nClass = arClass[static_cast<BYTE>(p[i])];
+            if (nClass & 1)
+                return i;
+            nFlags |= nClass;
+        }
+        return n;
+    }
     constexpr uint64_t k01 = 0x0101010101010101ull;
     constexpr uint64_t k80 = 0x8080808080808080ull;
     auto zeroBytes = [](uint64_t x) { return (x - k01) & ~x & k80; };
@@ -134,7 +168,7 @@ size_t FindLineStop(const char* p, size_t i, size_t n, const BYTE* arClass, BOOL
             uint64_t v;
             std::memcpy(&v, p + i, 8);
             uint64_t nHits = zeroBytes(v ^ (k01 * '\r')) | zeroBytes(v ^ (k01 * '\n')) | zeroBytes(v) | zeroBytes(v ^ (k01 * '\t'));
-            if (bHighBytes)
+            if (nMode == NUV_SCAN_MODE::nuvScanEightAllBytes)
                 nHits |= v & k80;
             if (nHits)
                 break;
@@ -973,9 +1007,7 @@ void CNUVLexoraBufferManager::LoadText8(CFile* pFile, LOAD_STATE& state)
     for (int i = 0; i < 256; i++)
         arClass[i] = pNonPlain[i] ? 2 : 0;
     arClass[static_cast<BYTE>('\r')] = arClass[static_cast<BYTE>('\n')] = arClass[0] = 1;
-    BOOL bHighBytes = FALSE;   // the code page has lead bytes
-    for (int i = 0x80; i < 256; i++)
-        bHighBytes = bHighBytes || pNonPlain[i];
+    const NUV_SCAN_MODE nMode = ScanModeFor(pNonPlain);
 
     const char* pCarry = nullptr;
     size_t nCarry = 0;
@@ -1011,7 +1043,7 @@ void CNUVLexoraBufferManager::LoadText8(CFile* pFile, LOAD_STATE& state)
             nData += nRead;
             for (;;)
             {
-                const size_t i = FindLineStop(p, nScan, nData, arClass, bHighBytes, nFlags);
+                const size_t i = FindLineStop(p, nScan, nData, arClass, nMode, nFlags);
                 size_t nUnits = 0;
                 int nStyle = -1;
                 nScan = i;
@@ -1051,7 +1083,7 @@ BOOL CNUVLexoraBufferManager::LoadText16(CFile* pFile, LOAD_STATE& state, BOOL b
     m_Strings.SyncCodePage();
     const BYTE* pNonPlain = m_Strings.GetNonPlainTable();
     const INUVCodePage& cp = AfxGetCodePage();
-    const size_t nReadBytes = std::max<size_t>(m_nReadBlockBytes & ~static_cast<size_t>(1), 2);
+    const size_t nReadBytes = std::max<size_t>(std::min(m_nReadBlockBytes, NUV_READ_PIECE_BYTES) & ~static_cast<size_t>(1), 2);
     std::unique_ptr<char[]> pRaw = AllocateBlock(nReadBytes + 1);
     std::u16string units;   // the current line's units first, then what was read after them
     size_t nRawCarry = 0;   // an odd byte waiting for its partner

@@ -244,6 +244,54 @@ TEST(BufferFileTest, Utf16ConvertsWithTheBuffersCodePageBothWays)
     EXPECT_EQ(Lines(*ptrCjk), (std::vector<std::string>{"?b"}));
 }
 
+TEST(BufferFileTest, LoadingAndSavingUseTheSameCodePage)
+{
+    // A code page that notes which code page each conversion was asked for.
+    class CRecordingCodePage : public CNUVCodePage1252
+    {
+    public:
+        std::u16string ToUtf16(std::string_view text, UINT nCodePage) const override
+        {
+            m_arSeen.push_back("to " + std::to_string(nCodePage));
+            return CNUVCodePage1252::ToUtf16(text, nCodePage);
+        }
+        std::string FromUtf16(std::u16string_view text, UINT nCodePage) const override
+        {
+            m_arSeen.push_back("from " + std::to_string(nCodePage));
+            return CNUVCodePage1252::FromUtf16(text, nCodePage);
+        }
+        mutable std::vector<std::string> m_arSeen;
+    } cp;
+    AfxSetCodePage(&cp);
+    CBufferPtr ptr = NewBuffer();
+    std::string s = "\xFF\xFE" + Wide("a");
+    CMemFile file(reinterpret_cast<BYTE*>(s.data()), static_cast<UINT>(s.size()));
+    CArchive ar(&file, CArchive::load);
+    ptr->TransferText(ar, -1, TRUE, 1250);
+    EXPECT_EQ(ptr->GetCodePage(), 1250u);
+    EXPECT_EQ(SaveBytes(*ptr), s);
+    AfxSetCodePage(nullptr);
+    for (const std::string& str : cp.m_arSeen)
+        EXPECT_TRUE(str == "to 1250" || str == "from 1250") << str;
+    EXPECT_FALSE(cp.m_arSeen.empty());
+}
+
+TEST(BufferFileTest, SaveThatFailsLeavesTheBufferModified)
+{
+    class CFullFile : public CMemFile
+    {
+    public:
+        void Write(const void*, UINT) override { AfxThrowFileException(CFileException::diskFull); }
+    };
+    CBufferPtr ptr = LoadBytes("abc");
+    ASSERT_TRUE(ptr->InsertText("x", 1, 1, TRUE));
+    CFullFile file;
+    CArchive ar(&file, CArchive::store);
+    EXPECT_THROW(ptr->Serialize(ar), CFileException);
+    EXPECT_TRUE(ptr->IsModified());
+    EXPECT_EQ(Lines(*ptr), (std::vector<std::string>{"xabc"}));
+}
+
 TEST(BufferFileTest, OddLengthUtf16KeepsTheLastByte)
 {
     CBufferPtr ptr = LoadBytes("\xFF\xFE" + Wide("ab") + "c");

@@ -97,7 +97,7 @@ TEST_F(BufferLinkTest, UndoAndRedoTellTheParserWhatChanged)
     EXPECT_EQ(Lines(*m_ptrBuffer), (std::vector<std::string>{"aXYbc"}));
 }
 
-TEST_F(BufferLinkTest, ConfigurationEventsFollowTheDesignedRules)
+TEST_F(BufferLinkTest, ConfigurationEventsReachTheParserAndListenersWhenTheyConcernTheFile)
 {
     m_ptrBuffer->SetFileExt(".cpp");
     m_pLink->TakeLog();

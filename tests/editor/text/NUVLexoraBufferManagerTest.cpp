@@ -147,6 +147,20 @@ TEST(BufferColumnTest, LongPlainLineAnswersWithoutWalking)
     EXPECT_TRUE(ptr->GetStrings().IsPlain(1)) << "a line without tabs is plain again";
 }
 
+TEST(BufferTextTest, CreatedByItsRunTimeClassWithoutLines)
+{
+    CObject* pObject = RUNTIME_CLASS(CNUVLexoraBufferManager)->CreateObject();
+    ASSERT_NE(pObject, nullptr);
+    ASSERT_TRUE(pObject->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+    CBufferPtr ptr = CBufferPtr::Adopt(static_cast<CNUVLexoraBufferManager*>(pObject));
+    EXPECT_EQ(ptr->GetRowCount(), 0);
+    EXPECT_EQ(ptr->GetTabSize(), 4);
+    EXPECT_EQ(ptr->GetLineEndStyle(), 0);
+    EXPECT_FALSE(ptr->IsModified());
+    EXPECT_FALSE(ptr->IsWideFile());
+    EXPECT_TRUE(ptr->IsParsingEnabled());
+}
+
 TEST(BufferTextTest, LinesAndLineEnds)
 {
     CBufferPtr ptr = BufferOf({"abc", "", "de"});
