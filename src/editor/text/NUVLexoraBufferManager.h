@@ -110,7 +110,6 @@ public:
         void FreeText(LINE& line);
         static size_t GetCapacity(const LINE& line);
         BOOL ComputePlain(std::string_view text) const;
-
         void FreeBlock(BLOCK& block);
 
         // invariant: empty, or entry 0 is an empty line never used

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "editor/text/NUVLexoraBufferManager.h"
@@ -136,7 +137,8 @@ void CStrings::ReplaceBytes(int nRow, size_t nByte, size_t nCount, std::string_v
     const size_t nCapacity = GetCapacity(line);
     // The new text may come from this very line: keep a copy while the line is rewritten.
     std::string strCopy;
-    if (line.pText && text.data() >= line.pText && text.data() < line.pText + std::max(nOld, nCapacity))
+    const std::less<const char*> before;
+    if (line.pText && !before(text.data(), line.pText) && before(text.data(), line.pText + std::max(nOld, nCapacity)))
     {
         strCopy.assign(text);
         text = strCopy;
