@@ -2,10 +2,11 @@
 # Runs every benchmark program of the release build (build/native-release/bench/<area>/).
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
-found=0
-for exe in $(find "$top/build/native-release/bench" -type f -perm -u+x -name '*bench*' 2>/dev/null | sort); do
-  found=1
-  echo "== $(basename "$exe")"
-  "$exe" --benchmark_counters_tabular=true
+cd "$top"
+status=0
+for program in build/native-release/bench/*/nuv_*_bench; do
+  [ -x "$program" ] || continue
+  echo "== $program"
+  "$program" "$@" || status=1
 done
-[ $found = 1 ] || echo "no benchmark programs were built"
+exit $status

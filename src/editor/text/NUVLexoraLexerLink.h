@@ -1,0 +1,70 @@
+// INUVLexoraLexerLink: what a text buffer asks of its lexer parser and of the shared configuration.
+#pragma once
+
+#include "editor/text/NUVEditPosition.h"
+#include "framework/base/String.h"
+
+class CCmdTarget;
+class CNUVLexoraBufferManager;
+class CNUVNotifyConnection;
+
+// The lexer side of one text buffer. The text model does not know the lexer's classes: the lexer's
+// parser driver (CNUVLexoraLexParser) together with the process-wide configuration manager
+// (CNUVLexoraConfigurationManager) implement this interface and install a factory with
+// NUVSetLexerLinkFactory; each buffer then creates its own link when it is constructed. Without a
+// factory a buffer has no link and works as a plain text store (no parsing, no configuration, no
+// events).
+//
+// The implementation also owns what ties the buffer to the configuration manager: the process-wide
+// manager reference with its count of buffers (taken when a link is created, dropped when it is
+// destroyed, the last one closing the manager), the multi-thread sink that subscribes to events 10,
+// 11 and 12 of the manager and calls CNUVLexoraBufferManager::OnConfigEvent on the buffer's thread,
+// and the buffer's own notification connection through which SendEvent re-sends them.
+//
+// Schemes and themes travel as the lexer's reference-counted objects (a CNUVLexoraLexTextSchema, a
+// CNUVLexoraColorTheme) seen as their command-target base; the pointers are borrowed for the call.
+// Every operation is called on the buffer's (user-interface) thread.
+class INUVLexoraLexerLink
+{
+public:
+    virtual ~INUVLexoraLexerLink() = default;
+
+    // The parser.
+    // Stops a background parse and returns when it has stopped; called before every change of the text.
+    virtual void HaltBackgroundParse() = 0;
+    // The text between the two positions was inserted (nAction 1) or deleted (nAction 2).
+    virtual void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction) = 0;
+    // The parser's current text scheme (its template's identity), or null.
+    virtual CCmdTarget* GetParserScheme() = 0;
+    // Gives the parser a scheme (a template that it copies), or none.
+    virtual void SetParserScheme(CCmdTarget* pScheme) = 0;
+    // A full parse from NUV_EDIT_POSITION::POS_BEGIN: in the background when the scheme's options
+    // for the extension ask for it, otherwise at once.
+    virtual void StartFullParse(const CString& strFileExt) = 0;
+    // Applies a colour theme to the parser's scheme.
+    virtual void ApplyTheme(CCmdTarget* pTheme) = 0;
+    // Ends the subscription to configuration events and closes the parser; called again harmlessly.
+    virtual void Close() = 0;
+
+    // The shared configuration.
+    // The scheme the configuration chooses for a file extension (with its dot), or null.
+    virtual CCmdTarget* GetSchemeForExt(const CString& strFileExt) = 0;
+    // TRUE when the scheme accepts files of the extension.
+    virtual BOOL SchemeCoversExt(CCmdTarget* pScheme, const CString& strFileExt) = 0;
+    virtual CString GetSchemeName(CCmdTarget* pScheme) = 0;
+    // TRUE while the configuration is read from a configuration file (not from texts in memory).
+    virtual BOOL IsConfigFromFile() = 0;
+    virtual CString GetConfigFile() = 0;
+    // Hands a configuration file path (empty: none) to the manager, which reloads.
+    virtual void ReloadConfig(LPCTSTR pszConfigFile) = 0;
+
+    // The buffer's listeners (the edit controls that show it).
+    virtual CNUVNotifyConnection* GetConnection() = 0;
+    virtual void SendEvent(int nEvent, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+// Creates the link of a new buffer; returns null to leave the buffer without one.
+using NUVLexerLinkFactory = INUVLexoraLexerLink* (*)(CNUVLexoraBufferManager* pBuffer);
+// Installs the factory (null removes it). Buffers constructed afterwards use it.
+void NUVSetLexerLinkFactory(NUVLexerLinkFactory pfnFactory);
+NUVLexerLinkFactory NUVGetLexerLinkFactory();

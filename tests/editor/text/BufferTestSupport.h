@@ -1,0 +1,197 @@
+// Helpers for the text-model tests: buffers loaded from bytes, saved to bytes, a fake lexer link.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <string_view>
+#include <vector>
+
+#include "common/NUVSmartPtr.h"
+#include "editor/text/NUVLexoraBufferManager.h"
+#include "editor/text/NUVLexoraLexerLink.h"
+#include "framework/base/Archive.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/String.h"
+
+using CBufferPtr = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>;
+
+inline CBufferPtr NewBuffer()
+{
+    return NUVMakeShared<CNUVLexoraBufferManager>();
+}
+
+// Loads bytes through the buffer's archive loading (with encoding detection unless given).
+inline void LoadInto(CNUVLexoraBufferManager& buffer, std::string_view bytes, int nEncoding = -1, LPCTSTR pszExt = nullptr)
+{
+    std::string strCopy(bytes);
+    CMemFile file(reinterpret_cast<BYTE*>(strCopy.data()), static_cast<UINT>(strCopy.size()));
+    CArchive ar(&file, CArchive::load);
+    if (nEncoding < 0 && !pszExt)
+        buffer.Serialize(ar);
+    else
+        buffer.TransferText(ar, nEncoding, TRUE, 0xFFFFFFFF, pszExt);
+}
+
+inline CBufferPtr LoadBytes(std::string_view bytes, size_t nReadBlock = 0)
+{
+    CBufferPtr ptr = NewBuffer();
+    if (nReadBlock)
+        ptr->SetReadBlockSize(nReadBlock);
+    LoadInto(*ptr, bytes);
+    return ptr;
+}
+
+// Stores the buffer through its archive storing (its own encoding, a byte-order mark for UTF-16).
+inline std::string SaveBytes(CNUVLexoraBufferManager& buffer)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    buffer.Serialize(ar);
+    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+}
+
+inline std::string SaveBytes(CNUVLexoraBufferManager& buffer, int nEncoding, BOOL bBOM, int64_t nLimit)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    buffer.TransferText(ar, nEncoding, bBOM, 0xFFFFFFFF, nullptr, nLimit);
+    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+}
+
+inline std::vector<std::string> Lines(const CNUVLexoraBufferManager& buffer)
+{
+    std::vector<std::string> ar;
+    for (int i = 1; i <= buffer.GetRowCount(); i++)
+        ar.emplace_back(buffer.GetLineView(i));
+    return ar;
+}
+
+// UTF-16 little endian bytes of an ASCII text.
+inline std::string Wide(std::string_view text)
+{
+    std::string str;
+    for (const char ch : text)
+    {
+        str.push_back(ch);
+        str.push_back('\0');
+    }
+    return str;
+}
+
+// A scheme as the lexer would hand it over: a name and the extensions it covers.
+class CFakeScheme : public CCmdTarget
+{
+public:
+    CFakeScheme(const char* pszName, std::vector<CString> arExts) : m_strName(pszName), m_arExts(std::move(arExts)) {}
+    CString m_strName;
+    std::vector<CString> m_arExts;
+};
+
+// Records what the buffer asks of its lexer side; answers from a small scheme table.
+class CFakeLexerLink : public INUVLexoraLexerLink
+{
+public:
+    ~CFakeLexerLink() override
+    {
+        if (!m_pOutliveLog)
+            return;
+        m_pOutliveLog->insert(m_pOutliveLog->end(), m_arLog.begin(), m_arLog.end());
+        m_pOutliveLog->push_back("destroyed");
+    }
+    void HaltBackgroundParse() override { Log("halt"); }
+    void OnTextChanged(const NUV_EDIT_POSITION& a, const NUV_EDIT_POSITION& b, int nAction) override
+    {
+        Log("changed " + std::to_string(a.nLine) + ":" + std::to_string(a.nCol) + "-" + std::to_string(b.nLine) + ":" +
+            std::to_string(b.nCol) + " " + std::to_string(nAction));
+    }
+    CCmdTarget* GetParserScheme() override { return m_pParserScheme; }
+    void SetParserScheme(CCmdTarget* pScheme) override
+    {
+        m_pParserScheme = pScheme;
+        Log(std::string("scheme ") + (pScheme ? static_cast<CFakeScheme*>(pScheme)->m_strName.GetString() : "none"));
+    }
+    void StartFullParse(const CString& strExt) override { Log("parse " + strExt.Str()); }
+    void ApplyTheme(CCmdTarget*) override { Log("theme"); }
+    void Close() override { Log("close"); }
+    CCmdTarget* GetSchemeForExt(const CString& strExt) override
+    {
+        for (CFakeScheme* pScheme : m_arSchemes)
+        {
+            if (SchemeCoversExt(pScheme, strExt))
+                return pScheme;
+        }
+        return nullptr;
+    }
+    BOOL SchemeCoversExt(CCmdTarget* pScheme, const CString& strExt) override
+    {
+        for (const CString& str : static_cast<CFakeScheme*>(pScheme)->m_arExts)
+        {
+            if (str.CompareNoCase(strExt) == 0)
+                return TRUE;
+        }
+        return FALSE;
+    }
+    CString GetSchemeName(CCmdTarget* pScheme) override { return static_cast<CFakeScheme*>(pScheme)->m_strName; }
+    BOOL IsConfigFromFile() override { return m_bFromFile; }
+    CString GetConfigFile() override { return m_strConfigFile; }
+    void ReloadConfig(LPCTSTR pszPath) override
+    {
+        m_strConfigFile = pszPath;
+        Log(std::string("reload ") + pszPath);
+    }
+    CNUVNotifyConnection* GetConnection() override { return nullptr; }
+    void SendEvent(int nEvent, WPARAM, LPARAM) override { Log("send " + std::to_string(nEvent)); }
+
+    // Every call, in order; TakeLog empties it.
+    std::vector<std::string> TakeLog() { return std::exchange(m_arLog, {}); }
+
+    std::vector<CFakeScheme*> m_arSchemes;
+    std::vector<std::string>* m_pOutliveLog = nullptr;   // receives the log when the link is destroyed
+    CCmdTarget* m_pParserScheme = nullptr;
+    BOOL m_bFromFile = TRUE;
+    CString m_strConfigFile;
+
+private:
+    void Log(const std::string& str) { m_arLog.push_back(str); }
+    std::vector<std::string> m_arLog;
+};
+
+// Installs a factory that gives every new buffer a CFakeLexerLink, and remembers the last one.
+class CFakeLexerLinkScope
+{
+public:
+    CFakeLexerLinkScope() { NUVSetLexerLinkFactory(&Create); }
+    ~CFakeLexerLinkScope() { NUVSetLexerLinkFactory(nullptr); }
+    static CFakeLexerLink* Last() { return s_pLast; }
+
+private:
+    static INUVLexoraLexerLink* Create(CNUVLexoraBufferManager*)
+    {
+        s_pLast = new CFakeLexerLink;
+        return s_pLast;
+    }
+    static inline CFakeLexerLink* s_pLast = nullptr;
+};
+
+// Registers the texts of the undo descriptions for the scope of a test.
+class CUndoStringsScope
+{
+public:
+    CUndoStringsScope() { AfxSetStringLoader(&Load); }
+    ~CUndoStringsScope() { AfxSetStringLoader(nullptr); }
+
+private:
+    static BOOL Load(UINT nID, CString& str)
+    {
+        switch (nID)
+        {
+        case 9714: str = "Undefined command"; return TRUE;
+        case 9715: str = "Multiple operations"; return TRUE;
+        case 9716: str = "Delete: "; return TRUE;
+        case 9717: str = "Insert: "; return TRUE;
+        case 9718: str = "Typing"; return TRUE;
+        case 9719: str = "Paste"; return TRUE;
+        default: return FALSE;
+        }
+    }
+};
