@@ -5,6 +5,7 @@
 
 #include "app/Resource.h"
 #include "app/ScrivoraApp.h"
+#include "editor/docview/win/NUVLexoraDoc.h"
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
@@ -68,6 +69,18 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
     CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState == WA_INACTIVE)
+        return;
+    // Coming back to the program: has another program changed an open file?
+    auto* pApp = static_cast<CScrivoraApp*>(AfxGetApp());
+    if (!pApp || !pApp->m_pDocTemplate)
+        return;
+    for (POSITION pos = pApp->m_pDocTemplate->GetFirstDocPosition(); pos;)
+    {
+        CDocument* pDoc = pApp->m_pDocTemplate->GetNextDoc(pos);
+        if (auto* pEditorDoc = DYNAMIC_DOWNCAST(CNUVLexoraDoc, pDoc))
+            pEditorDoc->CheckFileModified(pEditorDoc->GetPathName());
+    }
 }
 
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct)

@@ -1,17 +1,12 @@
 // CScrivoraDoc: the application's document.
 #pragma once
 
-#include "framework/base/Collections.h"
-#include "framework/win/Document.h"
+#include "editor/docview/win/NUVLexoraDoc.h"
 
-// For now the document keeps its file's lines for the read-only view; it keeps no edits.
-class CScrivoraDoc : public CDocument
+class CScrivoraDoc : public CNUVLexoraDoc
 {
     DECLARE_DYNCREATE(CScrivoraDoc)
 public:
-    void Serialize(CArchive& ar) override;
-    void DeleteContents() override { m_arLines.RemoveAll(); }
+    // Resets the caret position shown in the main window's status bar, then closes.
     void OnCloseDocument() override;
-
-    CStringArray m_arLines;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "app/MainFrm.h"
 #include "app/ScrivoraDoc.h"
@@ -20,6 +21,13 @@ int CScrivoraView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     ModifyStyle(0, WS_VSCROLL);
     m_font.CreatePointFont(100, "Courier New");
+    CScrivoraDoc* pDoc = GetDocument();
+    if (pDoc && !pDoc->GetBufferManager())
+    {
+        auto ptrBuffer = NUVMakeShared<CNUVLexoraBufferManager>();
+        ptrBuffer->SetFileExt(".cpp");   // a new, unnamed document is C++ text
+        pDoc->SetBufferManager(ptrBuffer.Get());
+    }
     return 0;
 }
 
@@ -43,16 +51,28 @@ void CScrivoraView::OnDraw(CDC* pDC)
     GetClientRect(&rc);
     pDC->FillSolidRect(rc, ::GetSysColor(COLOR_WINDOW));
     CScrivoraDoc* pDoc = GetDocument();
-    if (!pDoc)
+    CNUVLexoraBufferManager* pBuffer = pDoc ? pDoc->GetBufferManager() : nullptr;
+    if (!pBuffer)
         return;
     const HGDIOBJ hOld = pDC->SelectObject(&m_font);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
     const int nHeight = GetLineHeight();
-    for (int i = m_nTopLine, y = 0; i < pDoc->m_arLines.GetSize() && y < rc.bottom; i++, y += nHeight)
+    const int nTabSize = pBuffer->GetTabSize();
+    std::string strExpanded;
+    for (int nRow = m_nTopLine + 1, y = 0; nRow <= pBuffer->GetRowCount() && y < rc.bottom; nRow++, y += nHeight)
     {
-        const CString& strLine = pDoc->m_arLines[i];
-        pDC->TextOut(2, y, strLine, strLine.GetLength());
+        strExpanded.clear();
+        for (const char ch : pBuffer->GetLineView(nRow))
+        {
+            if (ch == '\t')
+                strExpanded.append(static_cast<size_t>(nTabSize - static_cast<int>(strExpanded.size()) % nTabSize), ' ');
+            else
+                strExpanded.push_back(ch);
+            if (strExpanded.size() > 4096)
+                break;   // nothing past this is visible
+        }
+        pDC->TextOut(2, y, strExpanded.data(), static_cast<int>(strExpanded.size()));
     }
     pDC->SelectObject(hOld);
 }
@@ -74,16 +94,22 @@ BOOL CScrivoraView::OnEraseBkgnd(CDC*)
     return TRUE;
 }
 
-void CScrivoraView::UpdateScrollBar()
+int CScrivoraView::GetLineCount() const
 {
     CScrivoraDoc* pDoc = GetDocument();
+    CNUVLexoraBufferManager* pBuffer = pDoc ? pDoc->GetBufferManager() : nullptr;
+    return pBuffer ? pBuffer->GetRowCount() : 0;
+}
+
+void CScrivoraView::UpdateScrollBar()
+{
     CRect rc;
     GetClientRect(&rc);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     si.nMin = 0;
-    si.nMax = pDoc ? std::max(0, pDoc->m_arLines.GetSize() - 1) : 0;
+    si.nMax = std::max(0, GetLineCount() - 1);
     si.nPage = static_cast<UINT>(std::max(1, rc.Height() / GetLineHeight()));
     si.nPos = m_nTopLine;
     SetScrollInfo(SB_VERT, &si, TRUE);
@@ -91,8 +117,7 @@ void CScrivoraView::UpdateScrollBar()
 
 void CScrivoraView::ScrollTo(int nTopLine)
 {
-    CScrivoraDoc* pDoc = GetDocument();
-    const int nLines = pDoc ? pDoc->m_arLines.GetSize() : 0;
+    const int nLines = GetLineCount();
     nTopLine = std::clamp(nTopLine, 0, std::max(0, nLines - 1));
     if (nTopLine == m_nTopLine)
         return;

@@ -6,8 +6,9 @@
 
 class CScrivoraDoc;
 
-// For now a read-only view that draws the document's lines in a fixed-pitch font and scrolls
-// through them.
+// For now a read-only view: it creates the document's text buffer when the document has none
+// (as the edit control will), draws the buffer's lines in a fixed-pitch font and scrolls through
+// them. Tabs are expanded with the buffer's tab size.
 class CScrivoraView : public CView
 {
     DECLARE_DYNCREATE(CScrivoraView)
@@ -23,6 +24,7 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    int GetLineCount() const;
     void ScrollTo(int nTopLine);
     void UpdateScrollBar();
     int GetLineHeight();

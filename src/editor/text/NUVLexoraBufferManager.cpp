@@ -837,6 +837,20 @@ void CNUVLexoraBufferManager::RemoveAll()
     m_pUndoRedoManager->SetSavePoint();
 }
 
+void CNUVLexoraBufferManager::TakeTextFrom(CNUVLexoraBufferManager& source)
+{
+    if (&source == this)
+        return;
+    if (m_bParserEnabled)
+        StopBackgroundParse();
+    m_Strings.Swap(source.m_Strings);
+    m_nCRLFStyle = source.m_nCRLFStyle;
+    m_nCodePage = source.m_nCodePage;
+    m_bUnicodeFile = source.m_bUnicodeFile;
+    m_pUndoRedoManager->Clear();
+    m_pUndoRedoManager->SetSavePoint();
+}
+
 void CNUVLexoraBufferManager::Close()
 {
     m_bConfigEventsOn = FALSE;

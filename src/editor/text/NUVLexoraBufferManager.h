@@ -67,6 +67,8 @@ public:
         // Removes nCount lines from nRow on (clamped to the table), moving the following lines once.
         void RemoveLines(int nRow, int nCount);
         void RemoveAll();
+        // Exchanges the whole text (lines and blocks) with another set of lines.
+        void Swap(CNUVLexoraStringsManager& other) noexcept;
 
         // Loading: a new block of nBytes for text that the lines appended next point into; nBlock
         // receives its number. Throws CMemoryException when there is no memory.
@@ -236,6 +238,11 @@ public:
                       LPCTSTR pszFileExt = nullptr, int64_t nDataSizeLimit = -1);
     // Drops every line, clears the undo history and marks the (now empty) buffer unmodified.
     void RemoveAll();
+    // Takes over the text of another buffer (its lines, line-end style, encoding and code page), as
+    // a load would: the undo history is cleared and the buffer is unmodified. The other buffer is
+    // left with this buffer's old lines. Used to reload a file into a separate buffer first, so that
+    // a failed read leaves this text, its history and its modified state alone.
+    void TakeTextFrom(CNUVLexoraBufferManager& source);
     // Ends the configuration subscription, closes the parser, then RemoveAll.
     void Close();
 

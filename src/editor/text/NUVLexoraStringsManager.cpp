@@ -275,3 +275,13 @@ size_t CStrings::GetMemoryBytes() const
     }
     return nBytes;
 }
+
+void CNUVLexoraBufferManager::CNUVLexoraStringsManager::Swap(CNUVLexoraStringsManager& other) noexcept
+{
+    m_arLines.swap(other.m_arLines);
+    m_arBlocks.swap(other.m_arBlocks);
+    std::swap(m_nOwnedBytes, other.m_nOwnedBytes);
+    std::swap(m_pFlagsCodePage, other.m_pFlagsCodePage);
+    for (int i = 0; i < 256; i++)
+        std::swap(m_arNonPlain[i], other.m_arNonPlain[i]);
+}

@@ -197,25 +197,28 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR pszPathName, BOOL bMakeVi
         return nullptr;
     }
 
+    BOOL bOk = FALSE;
     if (!pszPathName)
     {
         SetDefaultTitle(pDocument);
-        if (!pDocument->OnNewDocument())
-        {
-            pFrame->DestroyWindow();
-            return nullptr;
-        }
+        bOk = pDocument->OnNewDocument();
     }
     else
     {
         CWaitCursor wait;
-        if (!pDocument->OnOpenDocument(pszPathName))
-        {
-            pFrame->DestroyWindow();   // its views go, and with the last one the document
-            return nullptr;
-        }
-        pDocument->SetPathName(pszPathName);
+        bOk = pDocument->OnOpenDocument(pszPathName);
     }
+    if (!bOk)
+    {
+        // The failure was reported. The frame goes, and the document with it, whether or not
+        // the document would end itself with its last view.
+        pDocument->m_bAutoDelete = FALSE;
+        pFrame->DestroyWindow();
+        delete pDocument;
+        return nullptr;
+    }
+    if (pszPathName)
+        pDocument->SetPathName(pszPathName);
     InitialUpdateFrame(pFrame, pDocument, bMakeVisible);
     return pDocument;
 }

@@ -247,6 +247,9 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 void CFrameWnd::OnClose()
 {
     CWinApp* pApp = AfxGetApp();
+    CDocument* pDocument = pApp && pApp->m_pMainWnd == this ? nullptr : GetActiveDocument();
+    if (pDocument && !pDocument->CanCloseFrame(this))
+        return;
     if (pApp && pApp->m_pMainWnd == this)
     {
         // The main window: every document must agree before anything closes.
@@ -256,13 +259,18 @@ void CFrameWnd::OnClose()
         if (!pApp->m_pMainWnd)
             return;
     }
-    else
+    else if (pDocument)
     {
-        CDocument* pDocument = GetActiveDocument();
-        if (pDocument && !pDocument->CanCloseFrame(this))
+        // The document's last frame closes the document itself.
+        BOOL bOtherFrame = FALSE;
+        for (POSITION pos = pDocument->GetFirstViewPosition(); pos && !bOtherFrame;)
+            bOtherFrame = pDocument->GetNextView(pos)->GetParentFrame() != this;
+        if (!bOtherFrame)
+        {
+            pDocument->OnCloseDocument();
             return;
-        if (pDocument)
-            pDocument->PreCloseFrame(this);
+        }
+        pDocument->PreCloseFrame(this);
     }
     DestroyWindow();
 }

@@ -326,13 +326,11 @@ void ClickChild(HWND hWndChild)
 
 bool Activate(HWND hWnd)
 {
-    const DWORD dwTarget = ::GetWindowThreadProcessId(hWnd, nullptr);
-    const DWORD dwSelf = ::GetCurrentThreadId();
-    ::AttachThreadInput(dwSelf, dwTarget, TRUE);
-    ::BringWindowToTop(hWnd);
+    // Only the foreground request: attaching to the program's input or moving its windows from here
+    // can wait on the program while the program waits on an activation of its own.
     const bool bOk = ::SetForegroundWindow(hWnd) != FALSE;
-    ::SetFocus(hWnd);
-    ::AttachThreadInput(dwSelf, dwTarget, FALSE);
+    for (int i = 0; i < 20 && ::GetForegroundWindow() != hWnd; i++)
+        ::Sleep(25);
     ::Sleep(50);
     return bOk;
 }
@@ -346,8 +344,11 @@ void Settle(HANDLE hProcess, DWORD dwMs)
 
 std::string GetWindowTextOf(HWND hWnd)
 {
+    // WM_GETTEXT, not GetWindowText: for another process's controls the latter answers the text
+    // the control was created with, not what it holds now.
     char sz[1024] = {};
-    ::GetWindowTextA(hWnd, sz, sizeof(sz));
+    DWORD_PTR nResult = 0;
+    ::SendMessageTimeoutA(hWnd, WM_GETTEXT, sizeof(sz), reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 5000, &nResult);
     return sz;
 }
 
@@ -468,6 +469,131 @@ Screenshot CaptureWindow(HWND hWnd)
     ::DeleteDC(hMem);
     ::ReleaseDC(nullptr, hScreen);
     return shot;
+}
+
+RECT ChildRectIn(HWND hWndOuter, HWND hWndChild)
+{
+    RECT rcOuter = {};
+    RECT rcChild = {};
+    ::GetWindowRect(hWndOuter, &rcOuter);
+    ::GetWindowRect(hWndChild, &rcChild);
+    ::OffsetRect(&rcChild, -rcOuter.left, -rcOuter.top);
+    return rcChild;
+}
+
+HWND GetDriverWindow()
+{
+    // The window lives on a thread of its own that pumps its messages, so that the program under
+    // test never waits on it while activation moves between the two.
+    static HWND s_hWnd = nullptr;
+    if (s_hWnd && ::IsWindow(s_hWnd))
+        return s_hWnd;
+    HANDLE hReady = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Start
+    {
+        HANDLE hReady;
+        HWND* phWnd;
+    };
+    static Start s_start;
+    s_start = {hReady, &s_hWnd};
+    const HANDLE hThread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID pv) -> DWORD {
+            auto* pStart = static_cast<Start*>(pv);
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = ::DefWindowProcA;
+            wc.hInstance = ::GetModuleHandleA(nullptr);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+            wc.lpszClassName = "NuvE2EDriverWindow";
+            ::RegisterClassA(&wc);
+            *pStart->phWnd = ::CreateWindowA("NuvE2EDriverWindow", "Driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 900, 600, 100,
+                                             80, nullptr, nullptr, wc.hInstance, nullptr);
+            ::SetEvent(pStart->hReady);
+            MSG msg;
+            while (::GetMessageA(&msg, nullptr, 0, 0) > 0)
+                ::DispatchMessageA(&msg);
+            return 0;
+        },
+        &s_start, 0, nullptr);
+    ::WaitForSingleObject(hReady, 10000);
+    ::CloseHandle(hReady);
+    if (hThread)
+        ::CloseHandle(hThread);
+    return s_hWnd;
+}
+
+std::vector<HWND> GetDocumentWindows(HWND hMain)
+{
+    std::vector<HWND> arWindows;
+    const HWND hClient = FindChildByClass(hMain, "MDIClient");
+    for (HWND h = hClient ? ::GetWindow(hClient, GW_CHILD) : nullptr; h; h = ::GetWindow(h, GW_HWNDNEXT))
+    {
+        if (::IsWindowVisible(h))
+            arWindows.push_back(h);
+    }
+    return arWindows;
+}
+
+HWND GetFileDialogNameEdit(HWND hDialog)
+{
+    const HWND hName = FindChildById(hDialog, 0x47C);   // cmb13, the name box
+    const HWND hEdit = hName ? FindChildByClass(hName, "Edit") : nullptr;
+    return hEdit ? hEdit : FindChildById(hDialog, 0x480);   // edt1
+}
+
+void AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames)
+{
+    Activate(hDialog);
+    if (const HWND hEdit = GetFileDialogNameEdit(hDialog))
+    {
+        // Into the field, with whatever it proposes selected, so that typing replaces it.
+        ClickChild(hEdit);
+        PressKey(VK_HOME);
+        PressKey(VK_END, false, true);
+    }
+    if (!strFolder.empty())
+    {
+        TypeText(strFolder);
+        PressKey(VK_RETURN);
+        ::Sleep(300);
+    }
+    TypeText(strNames);
+    PressKey(VK_RETURN);
+}
+
+HWND WaitForMessageBox(const CScrivoraProcess& app, DWORD dwTimeoutMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;)
+    {
+        struct Data
+        {
+            DWORD dwProcessId;
+            HWND hFound;
+        } data = {app.GetProcessId(), nullptr};
+        ::EnumWindows(
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                auto* p = reinterpret_cast<Data*>(lParam);
+                DWORD dwProcessId = 0;
+                ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+                if (dwProcessId != p->dwProcessId || !::IsWindowVisible(hWnd) || GetClassNameOf(hWnd) != "#32770" ||
+                    !::GetDlgItem(hWnd, 0xFFFF))
+                    return TRUE;
+                p->hFound = hWnd;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&data));
+        if (data.hFound)
+            return data.hFound;
+        if (!app.IsRunning() || ::GetTickCount() - dwStart > dwTimeoutMs)
+            return nullptr;
+        ::Sleep(kPollMs);
+    }
+}
+
+std::string GetMessageBoxText(HWND hBox)
+{
+    return GetWindowTextOf(::GetDlgItem(hBox, 0xFFFF));
 }
 
 bool ReadAppDword(const char* pszSection, const char* pszValue, DWORD& dwValue)

@@ -87,6 +87,20 @@ bool WaitForTitle(HWND hWnd, const std::string& strTitle, DWORD dwTimeoutMs = 10
 std::string GetStatusBarPaneText(HWND hStatusBar, int nPane);
 
 Screenshot CaptureWindow(HWND hWnd);
+// The part of a picture of hWndOuter that shows the child window (screen positions compared).
+RECT ChildRectIn(HWND hWndOuter, HWND hWndChild);
+
+// A visible window of the test program itself, for taking the activation away from the program.
+HWND GetDriverWindow();
+// The MDI children of the main window, topmost (most recently active) first.
+std::vector<HWND> GetDocumentWindows(HWND hMain);
+// The file-name field of a file dialog.
+HWND GetFileDialogNameEdit(HWND hDialog);
+// Types a path and the names into a file dialog's name field, each group followed by Return.
+void AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames);
+// Waits for a message box of the process and returns it, or null.
+HWND WaitForMessageBox(const CScrivoraProcess& app, DWORD dwTimeoutMs = 10000);
+std::string GetMessageBoxText(HWND hBox);
 
 // The application's registry values; false when missing.
 bool ReadAppDword(const char* pszSection, const char* pszValue, DWORD& dwValue);

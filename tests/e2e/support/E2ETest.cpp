@@ -21,7 +21,13 @@ HWND CE2ETest::StartAndCancelOpenDialog(NUVE2E::CScrivoraProcess& app, const std
     const HWND hDialog = app.WaitForWindow("#32770", "Open");
     if (!hDialog)
         return nullptr;
-    NUVE2E::Activate(hDialog);
-    NUVE2E::ClickChild(NUVE2E::FindChildById(hDialog, IDCANCEL));
+    // A click that arrives while the dialog is still settling can be lost: try again.
+    for (int nAttempt = 0; nAttempt < 3 && ::IsWindow(hDialog); nAttempt++)
+    {
+        NUVE2E::Activate(hDialog);
+        NUVE2E::ClickChild(NUVE2E::FindChildById(hDialog, IDCANCEL));
+        for (int i = 0; i < 40 && ::IsWindow(hDialog); i++)
+            ::Sleep(50);
+    }
     return app.WaitForMainWindow();
 }

@@ -438,3 +438,24 @@ TEST(BufferFileTest, PlainFlagsFollowADoubleByteCodePage)
     EXPECT_EQ(ptr->GetLineCharCount(1), 4);
 }
 }
+
+TEST(BufferFileTest, TakingTheTextOfAFreshlyLoadedBufferActsAsALoad)
+{
+    CBufferPtr ptrShown = LoadBytes("old\r\ntext");
+    ASSERT_TRUE(ptrShown->InsertText("edit ", 1, 1, /*bCanUndo=*/TRUE));
+    ASSERT_TRUE(ptrShown->IsModified());
+
+    CBufferPtr ptrFresh = LoadBytes(std::string("\xFF\xFE" "n\0e\0w\0\n\0", 10));
+    ptrShown->TakeTextFrom(*ptrFresh);
+    EXPECT_EQ(ptrShown->GetRowCount(), 2);
+    EXPECT_EQ(ptrShown->GetLineView(1), "new");
+    EXPECT_TRUE(ptrShown->IsWideFile());
+    EXPECT_EQ(ptrShown->GetLineEndStyle(), 2);
+    EXPECT_FALSE(ptrShown->IsModified());
+    EXPECT_FALSE(ptrShown->GetUndoManager()->CanUndo());
+    EXPECT_EQ(SaveBytes(*ptrShown), std::string("\xFF\xFE" "n\0e\0w\0\n\0", 10));
+    // The source now holds the old lines, and nothing is shared between the two.
+    EXPECT_EQ(ptrFresh->GetLineView(1), "edit old");
+    ptrFresh.Release();
+    EXPECT_EQ(ptrShown->GetLineView(1), "new");
+}

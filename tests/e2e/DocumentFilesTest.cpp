@@ -1,0 +1,264 @@
+// Files through the real program: the start-up dialog, a second start with arguments, Save As, New
+// then Save, and the question after another program changed an open file.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "support/E2ETest.h"
+
+using namespace NUVE2E;
+
+namespace
+{
+constexpr int kFilterCombo = 0x470;   // the "Files of type" box of the file dialogs
+constexpr DWORD kAllFilesFilter = 5;
+
+std::vector<std::string> TitlesOf(const std::vector<HWND>& arWindows)
+{
+    std::vector<std::string> arTitles;
+    for (HWND h : arWindows)
+        arTitles.push_back(GetWindowTextOf(h));
+    return arTitles;
+}
+
+bool WaitForDocumentCount(HWND hMain, size_t nCount, DWORD dwTimeoutMs = 10000)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (GetDocumentWindows(hMain).size() != nCount)
+    {
+        if (::GetTickCount() - dwStart > dwTimeoutMs)
+            return false;
+        ::Sleep(50);
+    }
+    return true;
+}
+
+bool WaitForFile(const std::string& strPath, DWORD dwTimeoutMs = 10000)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (::GetFileAttributesA(strPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+    {
+        if (::GetTickCount() - dwStart > dwTimeoutMs)
+            return false;
+        ::Sleep(50);
+    }
+    ::Sleep(200);
+    return true;
+}
+
+// Dark pixels (text) in the client area of the active document's view.
+int CountTextPixels(HWND hMain)
+{
+    const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
+    if (arDocs.empty())
+        return -1;
+    const HWND hView = FindChildById(arDocs.front(), 0xE900);
+    const Screenshot shot = CaptureWindow(hMain);
+    const RECT rc = ChildRectIn(hMain, hView);
+    int nDark = 0;
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            nDark += GetRValue(shot.GetPixel(x, y)) < 96 ? 1 : 0;
+    return nDark;
+}
+}
+
+class DocumentFilesTest : public CE2ETest
+{
+protected:
+    void SetUp() override
+    {
+        CE2ETest::SetUp();
+        std::string strName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(strName.begin(), strName.end(), '/', '-');   // parameterised names hold a slash
+        m_strFolder = MakeTempFolder(strName.c_str());
+    }
+    void TearDown() override
+    {
+        CE2ETest::TearDown();
+        RemoveTree(m_strFolder);
+    }
+    std::string PathOf(const char* pszName) const { return m_strFolder + "\\" + pszName; }
+
+    // Starts the program and opens the names (quoted as the dialog wants them) through its start-up dialog.
+    HWND StartAndOpen(const std::string& strNames, size_t nExpected)
+    {
+        if (!m_app.Start())
+            return nullptr;
+        const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
+        if (!hDialog)
+            return nullptr;
+        AnswerFileDialog(hDialog, m_strFolder, strNames);
+        const HWND hMain = m_app.WaitForMainWindow();
+        return hMain && WaitForDocumentCount(hMain, nExpected) ? hMain : nullptr;
+    }
+
+    std::string m_strFolder;
+};
+
+TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsRemembered)
+{
+    ASSERT_TRUE(WriteFileBytes(PathOf("a.txt"), "alpha\r\n"));
+    ASSERT_TRUE(WriteFileBytes(PathOf("b.cpp"), "int b;\n"));
+    ASSERT_TRUE(m_app.Start());
+    const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
+    ASSERT_NE(hDialog, nullptr);
+    // Choose "All Files", the last filter, with the keyboard.
+    Activate(hDialog);
+    const HWND hFilter = FindChildById(hDialog, kFilterCombo);
+    ASSERT_NE(hFilter, nullptr);
+    ::SetForegroundWindow(hDialog);
+    ClickChild(hFilter);
+    PressKey(VK_END);
+    PressKey(VK_RETURN);
+    Settle(m_app.GetProcess());
+    AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\"");
+
+    const HWND hMain = m_app.WaitForMainWindow();
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 2));
+    std::vector<std::string> arTitles = TitlesOf(GetDocumentWindows(hMain));
+    std::sort(arTitles.begin(), arTitles.end());
+    EXPECT_EQ(arTitles, (std::vector<std::string>{"a.txt", "b.cpp"}));
+
+    ASSERT_TRUE(m_app.Close());
+    DWORD dwFilterIndex = 0;
+    EXPECT_TRUE(ReadAppDword("Settings", "FilterIndex", dwFilterIndex));
+    EXPECT_EQ(dwFilterIndex, kAllFilesFilter);
+}
+
+TEST_F(DocumentFilesTest, ASecondStartOpensItsArgumentsInOrderAndActivatesOpenDocuments)
+{
+    for (const char* psz : {"one.txt", "two.txt", "three.txt"})
+        ASSERT_TRUE(WriteFileBytes(PathOf(psz), std::string(psz) + "\r\n"));
+    const HWND hMain = StartAndCancelOpenDialog(m_app);
+    ASSERT_NE(hMain, nullptr);
+
+    // The last argument is relative: it names a file of the second start's folder.
+    CScrivoraProcess second;
+    ASSERT_TRUE(second.Start("\"" + PathOf("one.txt") + "\" \"" + PathOf("two.txt") + "\" three.txt", m_strFolder));
+    EXPECT_NE(second.WaitForExit(15000), STILL_ACTIVE);
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 3));
+    // The most recently opened is on top: the reverse of the argument order.
+    EXPECT_EQ(TitlesOf(GetDocumentWindows(hMain)), (std::vector<std::string>{"three.txt", "two.txt", "one.txt"}));
+
+    // A path of an open document, in other letter case, activates that document.
+    std::string strUpper = PathOf("one.txt");
+    std::transform(strUpper.begin(), strUpper.end(), strUpper.begin(), ::toupper);
+    CScrivoraProcess third;
+    ASSERT_TRUE(third.Start("\"" + strUpper + "\""));
+    EXPECT_NE(third.WaitForExit(15000), STILL_ACTIVE);
+    Settle(m_app.GetProcess(), 300);
+    const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
+    ASSERT_EQ(arDocs.size(), 3u);
+    EXPECT_EQ(GetWindowTextOf(arDocs.front()), "one.txt");
+}
+
+struct SaveAsCase
+{
+    const char* pszName;
+    std::string strBytes;
+};
+void PrintTo(const SaveAsCase& c, std::ostream* os) { *os << c.pszName; }
+
+class SaveAsTest : public DocumentFilesTest, public ::testing::WithParamInterface<SaveAsCase>
+{
+};
+
+TEST_P(SaveAsTest, SaveAsWritesTheBytesItRead)
+{
+    const SaveAsCase& c = GetParam();
+    ASSERT_TRUE(WriteFileBytes(PathOf("source.txt"), c.strBytes));
+    const HWND hMain = StartAndOpen("\"source.txt\"", 1);
+    ASSERT_NE(hMain, nullptr);
+
+    Activate(hMain);
+    PressKey('F', false, false, true);   // the File menu
+    PressKey('A');                        // Save As...
+    const HWND hSave = m_app.WaitForWindow("#32770", "Save As");
+    ASSERT_NE(hSave, nullptr);
+    AnswerFileDialog(hSave, "", PathOf("copy.txt"));
+    ASSERT_TRUE(WaitForFile(PathOf("copy.txt")));
+    std::string strWritten;
+    ASSERT_TRUE(ReadFileBytes(PathOf("copy.txt"), strWritten));
+    EXPECT_EQ(strWritten, c.strBytes);
+    EXPECT_TRUE(WaitForTitle(GetDocumentWindows(hMain).front(), "copy.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, SaveAsTest, ::testing::Values(
+    SaveAsCase{"LineFeedsTabsAndHighBytes", std::string("x\ty\n\xE9t\xE9\n\nlast")},
+    SaveAsCase{"CarriageReturnLineFeed", std::string("one\r\ntwo\r\n")},
+    SaveAsCase{"Utf16WithMark", std::string("\xFF\xFE" "h\0i\0\r\0\n\0\xAC\x20", 12)}),
+    [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(DocumentFilesTest, NewThenSaveProposesTheTitleAndWritesAnEmptyFile)
+{
+    const HWND hMain = StartAndCancelOpenDialog(m_app);
+    ASSERT_NE(hMain, nullptr);
+    Activate(hMain);
+    PressKey('N', true);
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 1));
+    EXPECT_TRUE(WaitForTitle(GetDocumentWindows(hMain).front(), "Untitled1"));
+
+    PressKey('S', true);
+    const HWND hSave = m_app.WaitForWindow("#32770", "Save As");
+    ASSERT_NE(hSave, nullptr);
+    EXPECT_TRUE(WaitForTitle(GetFileDialogNameEdit(hSave), "Untitled1")) << "the proposed name";
+    AnswerFileDialog(hSave, "", PathOf("new.txt"));
+    ASSERT_TRUE(WaitForFile(PathOf("new.txt")));
+    std::string strWritten = "not read";
+    ASSERT_TRUE(ReadFileBytes(PathOf("new.txt"), strWritten));
+    EXPECT_EQ(strWritten, "");
+    EXPECT_TRUE(WaitForTitle(GetDocumentWindows(hMain).front(), "new.txt"));
+}
+
+TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
+{
+    ASSERT_TRUE(WriteAppDword("Settings", "AutoReload", 1));
+    const std::string strPath = PathOf("watch.txt");
+    ASSERT_TRUE(WriteFileBytes(strPath, "one\r\n"));
+    const HWND hMain = StartAndOpen("\"watch.txt\"", 1);
+    ASSERT_NE(hMain, nullptr);
+    Activate(hMain);
+    Settle(m_app.GetProcess(), 300);
+    const int nTextBefore = CountTextPixels(hMain);
+
+    // Another program writes the file (later last-write time).
+    std::string strMore;
+    for (int i = 0; i < 30; i++)
+        strMore += "a longer line of text written by another program " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(strPath, "one\r\n" + strMore));
+    const HANDLE hFile = ::CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME ft;
+    ::GetSystemTimeAsFileTime(&ft);
+    reinterpret_cast<ULARGE_INTEGER*>(&ft)->QuadPart += 10ull * 10000000ull;
+    ::SetFileTime(hFile, nullptr, nullptr, &ft);
+    ::CloseHandle(hFile);
+
+    // Away and back: the question; No keeps the text and asks again next time.
+    Activate(GetDriverWindow());
+    Activate(hMain);
+    HWND hBox = WaitForMessageBox(m_app);
+    ASSERT_NE(hBox, nullptr);
+    EXPECT_EQ(GetMessageBoxText(hBox), "File '" + strPath + "' is modified by outside source!\nDo you want to reload?");
+    Activate(hBox);
+    PressKey('N');
+    Settle(m_app.GetProcess(), 300);
+    EXPECT_EQ(CountTextPixels(hMain), nTextBefore);
+
+    Activate(GetDriverWindow());
+    Activate(hMain);
+    hBox = WaitForMessageBox(m_app);
+    ASSERT_NE(hBox, nullptr) << "No must ask again at the next activation";
+    Activate(hBox);
+    PressKey('Y');
+    Settle(m_app.GetProcess(), 500);
+    Activate(hMain);
+    Settle(m_app.GetProcess(), 300);
+    EXPECT_GT(CountTextPixels(hMain), nTextBefore * 3) << "the reloaded text is shown";
+
+    // Reloaded: no more questions until the file changes again.
+    Activate(GetDriverWindow());
+    Activate(hMain);
+    EXPECT_EQ(WaitForMessageBox(m_app, 1500), nullptr);
+}
