@@ -362,7 +362,7 @@ BOOL CNUVLexoraLexCfgFileReader::ReadScheme(CFile& file, const CString& strCache
     return TRUE;
 }
 
-BOOL CNUVLexoraLexCfgFileReader::ReadScheme(LPCTSTR pszPath, BOOL bCache)
+BOOL CNUVLexoraLexCfgFileReader::ReadSchemeFile(LPCTSTR pszPath, BOOL bCache)
 {
     NUV_FILESTATUS status;
     if (!pszPath || !*pszPath || !NUVFileSystem::GetStatus(pszPath, status) ||

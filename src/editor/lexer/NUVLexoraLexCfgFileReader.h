@@ -31,14 +31,17 @@ public:
     // The process's reader, created on first use.
     static CNUVLexoraLexCfgFileReader& GetInstance();
 
-    // Reads the file whole and parses it; with bCache stores a copy under its lower-cased full path.
-    // Returns FALSE and keeps the previous result when the path names no file (or a folder); a file
-    // error while reading empties the result and returns FALSE. The text ends at its first NUL.
-    BOOL ReadScheme(LPCTSTR pszPath, BOOL bCache);
-    // Reads an open file from its position to its end; with bCache stores a copy under strCacheKey.
+    // Reads an open file from its position to its end and parses it; with bCache stores a copy
+    // under strCacheKey. A file error empties the result and returns FALSE; so does a file larger
+    // than c_nMaxSchemeBytes. The text ends at its first NUL.
     BOOL ReadScheme(CFile& file, const CString& strCacheKey, BOOL bCache);
-    // Parses a text; with bCache stores a copy under "InternalSyntaxSet".
+    // Opens the file at the path and reads it as above, caching under the lower-cased full path.
+    // Returns FALSE and keeps the previous result when the path names no file (or a folder).
+    BOOL ReadSchemeFile(LPCTSTR pszPath, BOOL bCache);
+    // Parses a text; with bCache stores a copy under "InternalSyntaxSet". (A plain char pointer is
+    // ambiguous here on purpose: say whether it is a text or a path.)
     void ReadScheme(std::string_view text, BOOL bCache);
+    void ReadScheme(const CString& strText, BOOL bCache) { ReadScheme(strText.View(), bCache); }
     // Parses the text of an application resource (no caching); FALSE, keeping the previous result,
     // when no loader is installed or the resource has no text.
     BOOL ReadScheme(UINT nResourceID);
