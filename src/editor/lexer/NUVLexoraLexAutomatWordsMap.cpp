@@ -18,20 +18,19 @@ std::shared_ptr<const NUV_LEX_CHARTABLES> NUVLexGetCharTables()
     if (s_ptrTables && s_pCodePage == &codePage)
         return s_ptrTables;
     auto ptrTables = std::make_shared<NUV_LEX_CHARTABLES>();
-    char arLower[256];
-    char arUpper[256];
     for (int i = 0; i < 256; i++)
     {
-        arLower[i] = arUpper[i] = static_cast<char>(i);
+        char chLower = static_cast<char>(i);
+        char chUpper = static_cast<char>(i);
         ptrTables->arLeadByte[i] = codePage.IsLeadByte(static_cast<BYTE>(i)) != FALSE;
-    }
-    codePage.MakeLower(arLower, sizeof(arLower));
-    codePage.MakeUpper(arUpper, sizeof(arUpper));
-    for (int i = 0; i < 256; i++)
-    {
-        // A lead byte is never folded on its own.
-        ptrTables->arLower[i] = ptrTables->arLeadByte[i] ? static_cast<BYTE>(i) : static_cast<BYTE>(arLower[i]);
-        ptrTables->arUpper[i] = ptrTables->arLeadByte[i] ? static_cast<BYTE>(i) : static_cast<BYTE>(arUpper[i]);
+        // One byte at a time: a lead byte is never folded, and no byte is taken for a trail byte.
+        if (!ptrTables->arLeadByte[i])
+        {
+            codePage.MakeLower(&chLower, 1);
+            codePage.MakeUpper(&chUpper, 1);
+        }
+        ptrTables->arLower[i] = static_cast<BYTE>(chLower);
+        ptrTables->arUpper[i] = static_cast<BYTE>(chUpper);
     }
     s_pCodePage = &codePage;
     s_ptrTables = std::move(ptrTables);
