@@ -357,3 +357,65 @@ int CNUVLexoraLexClassSchema::GetInstanceCount() const
     return nCount;
 }
 }
+
+namespace NUVLexoraLexAnalyser
+{
+void CNUVLexoraLexClassSchema::CheckClasses(const CNUVLexoraLexClassInfoArray& arInfos, CStringArray& arMessages)
+{
+    std::unordered_set<CString> setNames;
+    for (const NUV_EDIT_LEXCLASSINFO& info : arInfos)
+        if (!setNames.insert(NUVLexLower(info.csClassName)).second)
+        {
+            CString strMessage;
+            strMessage.Format("%s, line %d: the class name is used twice", info.csClassName.GetString(),
+                              info.arPropertyDesc.nStartLine);
+            arMessages.Add(strMessage);
+        }
+
+    const CNUVLexoraLexClassPtr ptrProbe = NewClass(FALSE);
+    for (const NUV_EDIT_LEXCLASSINFO& info : arInfos)
+    {
+        for (const NUV_EDIT_LEXPROPINFO& prop : info.arPropertyDesc)
+        {
+            auto Report = [&](const char* pszWhat, const CString& strValue) {
+                CString strMessage;
+                strMessage.Format("%s, line %d: %s %s of %s", info.csClassName.GetString(), prop.nLine, pszWhat,
+                                  strValue.GetString(), prop.GetKey().GetString());
+                arMessages.Add(strMessage);
+            };
+            if (prop.arPropName.IsEmpty())
+                continue;
+            const CString strKey = NUVLexLower(prop.GetKey());
+            const CString strFirst = NUVLexLower(NUVLexTrimmed(prop.arPropName[0]));
+            const CString strLast = NUVLexLower(NUVLexTrimmed(prop.arPropName[prop.arPropName.GetUpperBound()]));
+            const BOOL bTagKey = ptrProbe->FindTagAttr(strKey) != nullptr && strKey != c_szActiveTags;
+            const BOOL bNames = strKey == "parent" || strKey == "parent:dyn" ||
+                                (strFirst == "children" && !(prop.arPropValue.GetSize() == 1 &&
+                                                             NUVLexTrimmed(prop.arPropValue[0]) == "0")) ||
+                                (bTagKey && strLast == "class");
+            for (const CString& strRaw : prop.arPropValue)
+            {
+                const CString strValue = NUVLexTrimmed(strRaw);
+                if (bNames)
+                {
+                    if (!setNames.count(NUVLexLower(strValue)))
+                        Report("no class is named", strValue);
+                    continue;
+                }
+                if (!bTagKey)
+                    continue;
+                const BOOL bTags = strLast == "tag" || strLast == "separators";
+                if (bTags && ptrProbe->IsVariableName(strValue))
+                {
+                    if (CNUVLexoraLexVariable(strValue).m_nID == nuvVarUndefined)
+                        Report("undefined variable", strValue);
+                }
+                else if (!bTags || !ptrProbe->IsStringValue(strValue))
+                {
+                    Report("ignored value", strValue);
+                }
+            }
+        }
+    }
+}
+}

@@ -52,6 +52,11 @@ public:
     // Number of instances in the full trees.
     int GetInstanceCount() const;
 
+    // Lists what a scheme says to no effect, one message per finding ("c_X, line 12: ..."): tag
+    // values the key does not accept, undefined variables, class names that name no class, and
+    // class names used twice. The scheme loads all the same; the list is for people writing schemes.
+    static void CheckClasses(const CNUVLexoraLexClassInfoArray& arInfos, CStringArray& arMessages);
+
 protected:
     struct BUILDSTATE;
     struct CANDIDATES;
