@@ -37,12 +37,6 @@ std::shared_ptr<const NUV_LEX_CHARTABLES> NUVLexGetCharTables()
     return s_ptrTables;
 }
 
-CNUVLexoraLexAutomatWordsMap::CNUVLexoraLexAutomatWordsMap()
-{
-    std::fill(std::begin(m_arRoot), std::end(m_arRoot), -1);
-    NewLevel(1, 1);
-}
-
 int CNUVLexoraLexAutomatWordsMap::GetRootBucketCount(int nWords)
 {
     if (nWords <= 0)
@@ -80,9 +74,14 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arLevels.clear();
     m_arBuckets.clear();
     m_arNodes.clear();
-    std::fill(std::begin(m_arRoot), std::end(m_arRoot), -1);
+    m_arRoot.clear();
     m_nWords = 0;
-    NewLevel(GetRootBucketCount(nWordsHint), 1);
+    m_nRootBuckets = GetRootBucketCount(nWordsHint);
+    if (nWordsHint > 0)
+    {
+        m_arNodes.reserve(static_cast<size_t>(nWordsHint) * 2);
+        m_arLevels.reserve(static_cast<size_t>(nWordsHint));
+    }
 }
 
 int CNUVLexoraLexAutomatWordsMap::NewLevel(int nBuckets, int nDepth)
@@ -120,6 +119,11 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
 {
     if (!pWord || nBytes <= 0 || nBytes > c_nMaxWordBytes || !m_ptrTables)
         return;
+    if (m_arLevels.empty())
+    {
+        m_arRoot.assign(256, -1);
+        NewLevel(m_nRootBuckets, 1);
+    }
     int nLevel = 0;
     int nPos = 0;
     while (nPos < nBytes)
@@ -146,7 +150,7 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
 
 int CNUVLexoraLexAutomatWordsMap::GetBucketCountAfter(const char* pPrefix, int nBytes) const
 {
-    if (!m_ptrTables)
+    if (!m_ptrTables || m_arLevels.empty())
         return 0;
     int nLevel = 0;
     int nPos = 0;

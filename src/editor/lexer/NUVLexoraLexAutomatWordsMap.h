@@ -38,7 +38,7 @@ public:
     // Words longer than this are not stored: no caller looks that far ahead.
     static constexpr int c_nMaxWordBytes = 1024;
 
-    CNUVLexoraLexAutomatWordsMap();
+    CNUVLexoraLexAutomatWordsMap() = default;
 
     // Empties the trie; nWordsHint sizes the root level (see GetRootBucketCount).
     void Reset(int nWordsHint, std::shared_ptr<const NUV_LEX_CHARTABLES> ptrTables);
@@ -58,7 +58,9 @@ public:
     int FindNode(int nLevel, WORD nChar) const
     {
         if (nLevel == 0 && nChar < 256)
-            return m_arRoot[nChar];
+            return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+        if (m_arLevels.empty())
+            return -1;
         const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
         for (int i = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + nChar % level.nBuckets]; i >= 0;
              i = m_arNodes[static_cast<size_t>(i)].nNextInBucket)
@@ -83,10 +85,12 @@ private:
     int FindOrAddNode(int nLevel, WORD nChar);
 
     std::shared_ptr<const NUV_LEX_CHARTABLES> m_ptrTables;
+    // Nothing is allocated until the first word: a class has a dozen tag attributes, most empty.
     std::vector<LEVEL> m_arLevels;        // [0] is the root
     std::vector<int> m_arBuckets;         // chain heads, -1 when empty
     std::vector<LA_CHAR_NODE> m_arNodes;
-    int m_arRoot[256];                    // root entry of each single-byte code, or -1
+    std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
+    int m_nRootBuckets = 1;
     int m_nWords = 0;
 };
 }

@@ -1,6 +1,7 @@
 #include "editor/lexer/NUVLexoraLexCfgFileReader.h"
 
 #include <atomic>
+#include <cctype>
 #include <string>
 
 #include "framework/base/CodePage.h"
@@ -54,7 +55,12 @@ enum class TokenKind
 class CSchemeParser
 {
 public:
-    explicit CSchemeParser(std::string_view text) : m_text(text), m_codePage(AfxGetCodePage()) {}
+    explicit CSchemeParser(std::string_view text) : m_text(text)
+    {
+        const INUVCodePage& codePage = AfxGetCodePage();
+        for (int i = 0; i < 256; i++)
+            m_arLetter[i] = codePage.IsAlpha(static_cast<BYTE>(i)) != FALSE;
+    }
 
     CNUVLexoraLexClassInfoArray Parse();
 
@@ -75,7 +81,7 @@ private:
         case ':': return CharClass::Operator;
         default: break;
         }
-        return m_codePage.IsAlpha(static_cast<BYTE>(ch)) ? CharClass::Letter : CharClass::Other;
+        return m_arLetter[static_cast<BYTE>(ch)] ? CharClass::Letter : CharClass::Other;
     }
     BOOL AtEnd() const { return m_nPos >= m_text.size(); }
 
@@ -84,7 +90,7 @@ private:
     BOOL IsAssign() const { return m_kind == TokenKind::Operator && m_strToken == "="; }
 
     std::string_view m_text;
-    const INUVCodePage& m_codePage;
+    bool m_arLetter[256];  // the code page's letters
     size_t m_nPos = 0;   // index of the next character
     int m_nLine = 1;     // 1-based; advanced by each line feed consumed
 
@@ -225,10 +231,11 @@ CNUVLexoraLexClassInfoArray CSchemeParser::Parse()
             {
                 if (m_kind != TokenKind::LineBreak)
                 {
-                    if (CString(m_strToken).CompareNoCase("name") == 0)
+                    CString strToken(m_strToken);
+                    if (m_kind == TokenKind::Word && NUVLexIsKeyword(strToken, "name"))
                         bName = TRUE;
                     else
-                        prop.arPropName.Add(CString(m_strToken));
+                        prop.arPropName.Add(std::move(strToken));
                     nKeyLine = m_nLine;
                 }
                 ReadSignificantToken();
@@ -247,10 +254,10 @@ CNUVLexoraLexClassInfoArray CSchemeParser::Parse()
                 }
                 nLastEnd = m_nTokenEnd;
                 nMark = m_nPos;
-                const CString strToken(m_strToken);
+                CString strToken(m_strToken);
                 prop.arPropValue.Add(CNUVLexoraLexCfgFileReader::DecodeValue(strToken, TRUE));
                 if (bName)
-                    info.csClassName = strToken;
+                    info.csClassName = std::move(strToken);
                 ReadSignificantToken();
             }
             if (prop.arPropValue.IsEmpty())
@@ -260,10 +267,10 @@ CNUVLexoraLexClassInfoArray CSchemeParser::Parse()
             if (nKeyLine > info.arPropertyDesc.nEndLine)
                 info.arPropertyDesc.nEndLine = nKeyLine;
             if (!bName)
-                info.arPropertyDesc.Add(prop);
+                info.arPropertyDesc.Add(std::move(prop));
         }
         if (!info.csClassName.IsEmpty())
-            arResult.Add(info);
+            arResult.Add(std::move(info));
     }
     return arResult;
 }
@@ -579,6 +586,11 @@ CString RecodeValue(const CString& strValue, BOOL bQuoted, FN fn)
 
 CString CNUVLexoraLexCfgFileReader::DecodeValue(const CString& strValue, BOOL bQuoted)
 {
+    // Most values have no escape and nothing to trim: they decode to themselves.
+    const std::string& s = strValue.Str();
+    if (s.find('\\') == std::string::npos && (s.empty() || (!std::isspace(static_cast<unsigned char>(s.front())) &&
+                                                             !std::isspace(static_cast<unsigned char>(s.back())))))
+        return strValue;
     return RecodeValue(strValue, bQuoted, [](std::string_view inside, std::string& strOut) {
         for (size_t i = 0; i < inside.size(); i++)
         {

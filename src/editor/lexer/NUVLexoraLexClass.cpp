@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include "editor/lexer/NUVLexoraLexText.h"
 
@@ -11,25 +12,38 @@ namespace NUVLexoraLexAnalyser
 namespace
 {
 
-// Adds every string and variable of an attribute to the active tags, one variant each; with
-// pSeen, values already present are skipped.
+// Strings and variable names already in an active-tags list.
+struct ACTIVESEEN
+{
+    std::unordered_set<std::string_view> setStrings;
+    std::unordered_set<std::string_view> setVariables;
+};
+
+// Adds every string and variable of the first nCount variants of an attribute (all when -1) to
+// the active tags, one variant each; with pSeen, values already present are skipped. The views in
+// pSeen point into variants, which are never changed once shared and which the attributes keep alive.
 void AddActiveValues(CNUVLexoraLexVariantPtrArrayExAutomat& active, const CNUVLexoraLexVariantPtrArrayExAutomat& attr,
-                     std::unordered_set<std::string>* pSeen, int nCount = -1)
+                     ACTIVESEEN* pSeen, int nCount = -1)
 {
     const int nVariants = nCount < 0 ? attr.GetSize() : nCount;
     for (int i = 0; i < nVariants; i++)
     {
-        const CNUVLexoraLexVariant& variant = *attr.GetAt(i);
-        if (variant.m_nKind == nuvVarKindStrings)
+        const CNUVLexoraLexVariantPtr& ptrVariant = attr.GetAt(i);
+        if (ptrVariant->m_nKind == nuvVarKindStrings && ptrVariant->m_arStrings.GetSize() == 1)
         {
-            for (const CString& str : variant.m_arStrings)
-                if (!pSeen || pSeen->insert("s" + str.Str()).second)
+            if (!pSeen || pSeen->setStrings.insert(ptrVariant->m_arStrings[0].View()).second)
+                active.Add(ptrVariant);
+        }
+        else if (ptrVariant->m_nKind == nuvVarKindStrings)
+        {
+            for (const CString& str : ptrVariant->m_arStrings)
+                if (!pSeen || pSeen->setStrings.insert(str.View()).second)
                     active.Add(CNUVLexoraLexVariant::NewString(str));
         }
-        else if (variant.m_nKind == nuvVarKindVariable)
+        else if (ptrVariant->m_nKind == nuvVarKindVariable)
         {
-            if (!pSeen || pSeen->insert("v" + variant.m_Variable.m_strName.Str()).second)
-                active.Add(attr.GetAt(i));
+            if (!pSeen || pSeen->setVariables.insert(ptrVariant->m_Variable.m_strName.View()).second)
+                active.Add(ptrVariant);
         }
     }
 }
@@ -250,16 +264,16 @@ BOOL CNUVLexoraLexClass::SetPropParentChildren(const NUV_EDIT_LEXPROPINFO& prop)
 {
     if (prop.arPropName.IsEmpty())
         return FALSE;
-    const CString strFirst = NUVLexTrimmed(prop.arPropName[0]);
-    if (strFirst.CompareNoCase("parent") == 0)
+    const CString& strFirst = prop.arPropName[0];
+    if (NUVLexIsKeyword(strFirst, "parent"))
     {
         int nKind = nuvParentNamed;
         if (prop.arPropName.GetSize() > 1)
         {
-            const CString strSecond = NUVLexTrimmed(prop.arPropName[1]);
-            if (strSecond.CompareNoCase("file") == 0)
+            const CString& strSecond = prop.arPropName[1];
+            if (NUVLexIsKeyword(strSecond, "file"))
                 nKind = nuvParentFile;
-            else if (strSecond.CompareNoCase("dyn") == 0)
+            else if (NUVLexIsKeyword(strSecond, "dyn"))
                 nKind = nuvParentDyn;
             else
                 return FALSE;
@@ -270,7 +284,7 @@ BOOL CNUVLexoraLexClass::SetPropParentChildren(const NUV_EDIT_LEXPROPINFO& prop)
             m_Parent.arNames.Add(NUVLexTrimmed(strValue));
         return TRUE;
     }
-    if (strFirst.CompareNoCase("children") == 0)
+    if (NUVLexIsKeyword(strFirst, "children"))
     {
         m_arChildrenNames.RemoveAll();
         if (prop.arPropValue.IsEmpty() || NUVLexTrimmed(prop.arPropValue[0]) == "0")
@@ -329,8 +343,8 @@ BOOL CNUVLexoraLexClass::SetPropSimple(const NUV_EDIT_LEXPROPINFO& prop)
 void CNUVLexoraLexClass::ParseValues(const CString& strLastKeyPart, const CStringArray& arValues,
                                      CNUVLexoraLexVariantPtrArrayExAutomat& attr)
 {
-    const BOOL bTags = strLastKeyPart.CompareNoCase("tag") == 0 || strLastKeyPart.CompareNoCase("separators") == 0;
-    const BOOL bClasses = strLastKeyPart.CompareNoCase("class") == 0;
+    const BOOL bTags = NUVLexIsKeyword(strLastKeyPart, "tag") || NUVLexIsKeyword(strLastKeyPart, "separators");
+    const BOOL bClasses = NUVLexIsKeyword(strLastKeyPart, "class");
     CStringArray arGathered;
     int nGatheredKind = nuvVarKindNone;
     auto Flush = [&]() {
@@ -388,9 +402,14 @@ BOOL CNUVLexoraLexClass::IsVariableName(const CString& strValue) const
 
 void CNUVLexoraLexClass::PrepareTags()
 {
+    PrepareTags(nullptr);
+}
+
+void CNUVLexoraLexClass::PrepareTags(CNUVLexoraLexAutomatCache* pCache)
+{
     const BOOL bIgnoreCase = !IsCaseSensitive();
     for (int i = 0; i < c_nAttrCount; i++)
-        GetTagAttr(i)->BuildAutomat(bIgnoreCase);
+        GetTagAttr(i)->BuildAutomat(bIgnoreCase, pCache);
 }
 
 void CNUVLexoraLexClass::SetProp(const NUV_EDIT_LEXPROPINFO& prop)
@@ -484,7 +503,12 @@ int CNUVLexoraLexClass::CollectActiveTagsImpl(BOOL bBuildAutomata)
         ptr->CollectActiveTagsImpl(bBuildAutomata);
 
     m_ActiveTags.RemoveAll();
-    std::unordered_set<std::string> setSeen;
+    ACTIVESEEN setSeen;
+    size_t nEstimate = static_cast<size_t>(m_StartTag.GetSize() + m_TokenTag.GetSize() + m_PreviousTag.GetSize());
+    for (const CNUVLexoraLexClassPtrArray* pList : {&m_arChildren, &m_arChildrenDyn})
+        for (const CNUVLexoraLexClassPtr& ptr : *pList)
+            nEstimate += static_cast<size_t>(ptr->m_nActiveStartTags);
+    setSeen.setStrings.reserve(nEstimate);
     if (m_StartTag.GetSize() > 0)
     {
         AddActiveValues(m_ActiveTags, m_StartTag, &setSeen);

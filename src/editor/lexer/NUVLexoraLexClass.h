@@ -112,6 +112,8 @@ public:
     virtual BOOL IsVariableName(const CString& strValue) const;
     // Builds the automata of all tag attributes, ignoring case unless IsCaseSensitive.
     virtual void PrepareTags();
+    // As PrepareTags, sharing automata of equal content through the cache.
+    void PrepareTags(CNUVLexoraLexAutomatCache* pCache);
 
     // Applies one property of the scheme: parent/children, then tag attributes, then simple values.
     virtual void SetProp(const NUV_EDIT_LEXPROPINFO& prop);

@@ -274,8 +274,11 @@ CNUVLexoraLexClassPtr CNUVLexoraLexClassSchema::CopyTree(const CNUVLexoraLexClas
     return ptrCopy;
 }
 
-BOOL CNUVLexoraLexClassSchema::FinishTrees()
+BOOL CNUVLexoraLexClassSchema::FinishTrees(CNUVLexoraLexAutomatCache* pCache)
 {
+    CNUVLexoraLexAutomatCache cacheOwn;
+    if (!pCache)
+        pCache = &cacheOwn;
     m_arBgRoots.RemoveAll();
     int nBudget = c_nMaxInstances;
     for (const CNUVLexoraLexClassPtr& ptrRoot : m_arRoots)
@@ -295,7 +298,7 @@ BOOL CNUVLexoraLexClassSchema::FinishTrees()
     {
         for (const CNUVLexoraLexClassPtr& ptrRoot : *pRoots)
             ptrRoot->CollectActiveTagLists();
-        ForEachInstance(*pRoots, [](CNUVLexoraLexClass& instance) { instance.PrepareTags(); });
+        ForEachInstance(*pRoots, [pCache](CNUVLexoraLexClass& instance) { instance.PrepareTags(pCache); });
     }
     return TRUE;
 }
@@ -318,7 +321,23 @@ BOOL CNUVLexoraLexClassSchema::Clone(CNUVLexoraLexClassSchema& target) const
         }
         target.m_arRoots.Add(ptrCopy);
     }
-    return target.FinishTrees();
+    CNUVLexoraLexAutomatCache cache;
+    FillAutomatCache(cache);
+    return target.FinishTrees(&cache);
+}
+
+void CNUVLexoraLexClassSchema::FillAutomatCache(CNUVLexoraLexAutomatCache& cache) const
+{
+    auto Add = [&cache](CNUVLexoraLexClass& instance) {
+        for (int i = 0; i < CNUVLexoraLexClass::c_nAttrCount; i++)
+        {
+            const auto& ptrAutomat = instance.GetTagAttr(i)->GetSharedAutomat();
+            if (ptrAutomat && !ptrAutomat->GetKey().empty())
+                cache.emplace(ptrAutomat->GetKey(), ptrAutomat);
+        }
+    };
+    ForEachInstance(m_arRoots, Add);
+    ForEachInstance(m_arBgRoots, Add);
 }
 
 void CNUVLexoraLexClassSchema::ApplyTheme(const CNUVLexoraColorTheme* pTheme)

@@ -66,7 +66,11 @@ protected:
     const CANDIDATES& GetCandidates(BUILDSTATE& st, int nKindIndex, int nPre) const;
     void BuildChildren(BUILDSTATE& st, int nKind, CNUVLexoraLexClass* pParent, int nParentPre, int nDepth) const;
     CNUVLexoraLexClassPtr CopyTree(const CNUVLexoraLexClass& src, BOOL bBackground, int& nBudget) const;
-    BOOL FinishTrees();
+    // Builds the background trees, collects active tags and prepares the automata, sharing those of
+    // equal content; pCache may hold automata already built (of the schema cloned).
+    BOOL FinishTrees(CNUVLexoraLexAutomatCache* pCache = nullptr);
+    // Adds every automaton of the trees to the cache.
+    void FillAutomatCache(CNUVLexoraLexAutomatCache& cache) const;
 
     CNUVLexoraLexClassPtrArray m_arPreBuild;
     std::unordered_map<CString, int> m_mapPreBuildIndex;  // lower-cased name -> first index

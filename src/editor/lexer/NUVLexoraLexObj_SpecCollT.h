@@ -1,6 +1,8 @@
 // The tag attributes of a lexical class in six groups, and their collection.
 #pragma once
 
+#include <cstring>
+
 #include "editor/lexer/NUVLexoraLexVariantPtrArrayExAutomatT.h"
 
 namespace NUVLexoraLexAnalyser
@@ -130,7 +132,7 @@ public:
         for (int i = 0; i < c_nAttrCount; i++)
         {
             CNUVLexoraLexVariantPtrArrayExAutomat* pAttr = GetTagAttr(i);
-            if (CString(pAttr->GetAttrName()) == pszLowerKey)
+            if (std::strcmp(pAttr->GetAttrName(), pszLowerKey) == 0)
                 return pAttr;
         }
         return nullptr;

@@ -1,6 +1,8 @@
 // The words automaton of one tag attribute: matches its strings and character variables at a position.
 #pragma once
 
+#include <string>
+
 #include "editor/lexer/NUVLexoraLexAutomatWordsMap.h"
 #include "framework/base/String.h"
 
@@ -35,6 +37,10 @@ public:
     // trie). Case folding as in FindMatch with bIgnoreCase.
     BOOL CanStartWith(BYTE nByte, BOOL bIgnoreCase) const;
 
+    // What the automaton was built from, as its attribute describes it (see the automaton cache).
+    const std::string& GetKey() const { return m_strKey; }
+    void SetKey(std::string strKey) { m_strKey = std::move(strKey); }
+
     const CNUVLexoraLexAutomatWordsMap& GetWordsTrie() const { return m_words; }
     const CNUVLexoraLexAutomatWordsMap& GetNotTrie() const { return m_not; }
 
@@ -44,5 +50,6 @@ private:
 
     CNUVLexoraLexAutomatWordsMap m_words;
     CNUVLexoraLexAutomatWordsMap m_not;
+    std::string m_strKey;
 };
 }

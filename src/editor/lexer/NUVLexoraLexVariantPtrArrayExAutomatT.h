@@ -1,11 +1,19 @@
 // A tag attribute of a lexical class: its values and the words automaton built from them.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "editor/lexer/NUVLexoraLexTagsAutomat.h"
 #include "editor/lexer/NUVLexoraLexVariant.h"
 
 namespace NUVLexoraLexAnalyser
 {
+// Automata already built, by the content they were built from (see GetAutomatKey): attributes
+// with the same words share one automaton, which is never changed once built.
+using CNUVLexoraLexAutomatCache = std::unordered_map<std::string, std::shared_ptr<const CNUVLexoraLexTagsAutomat>>;
+
 // The values of one tag attribute (class names, strings, variables) in the order written, and the
 // automaton of its strings and variables. The automaton is built by BuildAutomat and only read after.
 class CNUVLexoraLexVariantPtrArrayExAutomat
@@ -35,21 +43,26 @@ public:
     // Takes the other attribute's values (shared, not cloned) and "empty" flag; the automaton is left empty.
     void CopyValues(const CNUVLexoraLexVariantPtrArrayExAutomat& other);
 
-    // Rebuilds the automaton from the string and variable values.
-    void BuildAutomat(BOOL bIgnoreCase);
+    // Rebuilds the automaton from the string and variable values; with a cache, takes an automaton
+    // of the same content from it, or builds one and adds it.
+    void BuildAutomat(BOOL bIgnoreCase, CNUVLexoraLexAutomatCache* pCache = nullptr);
+    // What the automaton is built from: the case rule and every string and variable, in order.
+    std::string GetAutomatKey(BOOL bIgnoreCase) const;
     // Case rule the automaton was built with.
     BOOL IsIgnoreCase() const { return m_bIgnoreCase; }
-    const CNUVLexoraLexTagsAutomat& GetAutomat() const { return m_Automat; }
+    const CNUVLexoraLexTagsAutomat& GetAutomat() const;
+    // The shared automaton (null before BuildAutomat and for an attribute without words).
+    const std::shared_ptr<const CNUVLexoraLexTagsAutomat>& GetSharedAutomat() const { return m_ptrAutomat; }
     // Length of the value that matches at pText under the automaton's case rule; 0 when none.
     int FindMatch(const char* pText, int nMaxBytes, BOOL bShortest) const
     {
-        return m_Automat.FindMatch(pText, nMaxBytes, bShortest, m_bIgnoreCase);
+        return m_ptrAutomat ? m_ptrAutomat->FindMatch(pText, nMaxBytes, bShortest, m_bIgnoreCase) : 0;
     }
 
 private:
     const char* m_pszAttrName;
     CArray<CNUVLexoraLexVariantPtr> m_arVariants;
-    CNUVLexoraLexTagsAutomat m_Automat;
+    std::shared_ptr<const CNUVLexoraLexTagsAutomat> m_ptrAutomat;
     BOOL m_bIgnoreCase = FALSE;
     BOOL m_bEmpty = TRUE;
 };
