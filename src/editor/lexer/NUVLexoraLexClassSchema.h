@@ -17,7 +17,7 @@ class CNUVLexoraLexClassSchema : public CCmdTarget
 {
 public:
     // Build stops when a tree would hold more instances, or be deeper, than this.
-    static constexpr int c_nMaxInstances = 8192;
+    static constexpr int c_nMaxInstances = 4096;
     static constexpr int c_nMaxDepth = 64;
 
     CNUVLexoraLexClassSchema() = default;
