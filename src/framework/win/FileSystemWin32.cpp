@@ -1,5 +1,7 @@
 // Win32 implementation of the framework's file services (Windows build).
 #include <windows.h>
+// <windows.h> maps ReplaceFile to the system's ReplaceFileA; NUVFileSystem::ReplaceFile is ours.
+#undef ReplaceFile
 
 #include <algorithm>
 

@@ -22,9 +22,13 @@ void ExpectCrLfLines(const CString& strText, const char* pszWhat)
     for (size_t i = 0; i < s.size(); i++)
     {
         if (s[i] == '\r')
+        {
             ASSERT_TRUE(i + 1 < s.size() && s[i + 1] == '\n') << pszWhat << " at " << i;
+        }
         if (s[i] == '\n')
+        {
             ASSERT_TRUE(i > 0 && s[i - 1] == '\r') << pszWhat << " at " << i;
+        }
     }
 }
 

@@ -117,7 +117,9 @@ TEST_P(SimpleValuesTest, StoresTypedAttributes)
     ASSERT_TRUE(ptrValue);
     EXPECT_EQ(ptrValue->m_nKind, c.nKind);
     if (c.nKind == nuvVarKindInt)
+    {
         EXPECT_EQ(ptrValue->m_nValue, c.nValue);
+    }
     std::string strJoined;
     for (int i = 0; i < ptrValue->m_arStrings.GetSize(); i++)
         strJoined += (i ? "|" : "") + ptrValue->m_arStrings[i].Str();
