@@ -313,6 +313,16 @@ CString NewPropertyLine(const NUV_EDIT_LEXPROPINFO& prop)
     return prop.GetKey() + " = " + JoinEncodedValues(prop.arPropValue);
 }
 
+BOOL SameValues(const NUV_EDIT_LEXPROPINFO& a, const NUV_EDIT_LEXPROPINFO& b)
+{
+    if (a.arPropValue.GetSize() != b.arPropValue.GetSize())
+        return FALSE;
+    for (int i = 0; i < a.arPropValue.GetSize(); i++)
+        if (a.arPropValue[i] != b.arPropValue[i])
+            return FALSE;
+    return TRUE;
+}
+
 BOOL SameKey(const NUV_EDIT_LEXPROPINFO& a, const NUV_EDIT_LEXPROPINFO& b)
 {
     return a.arPropName.GetSize() == b.arPropName.GetSize() && a.GetKey().CompareNoCase(b.GetKey()) == 0;
@@ -471,7 +481,11 @@ CString CNUVLexoraLexCfgFileReader::RewriteSchemeText(std::string_view text, con
             const NUV_EDIT_LEXPROPINFO& edited = arEdited[nMatch];
             const CString strLine = bLineFree ? arLines[fileProp.nLine - 1] : CString();
             const int nAssign = strLine.Find('=');
-            if (nAssign > 0)
+            if (bLineFree && SameValues(edited, fileProp))
+            {
+                WriteLine(strLine);  // unchanged values keep their spelling
+            }
+            else if (nAssign > 0)
             {
                 int nValue = nAssign + 1;
                 while (nValue < strLine.GetLength() && (strLine[nValue] == ' ' || strLine[nValue] == '\t'))

@@ -52,7 +52,8 @@ public:
     // Empties mapTarget and fills it with copies of every cached read under the same keys.
     void CopyCachedDescriptions(CNUVLexoraLexClassInfoMap& mapTarget) const;
 
-    // Rewrites the scheme file at pszPath with the edited values, keeping its layout and comments.
+    // Rewrites the scheme file at pszPath with the edited values, keeping its layout and comments;
+    // a property whose values did not change keeps its line as written.
     // Does nothing and returns FALSE when infos.bModified is FALSE. The new text is written to
     // pszPath + ".tmp" and moved over the file in one step, so the old file stays whole until the
     // new one is complete. On success the result is emptied, bModified is cleared and TRUE is

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "editor/lexer/NUVLexoraColorThemesManager.h"
@@ -228,6 +231,31 @@ TEST(ScrivoraBuiltInConfig, ReloadVariantDiffersOnlyWhereItShould)
     const int nBold = strPatched.ReverseFind('1');
     strPatched.SetAt(nBold, '0');
     EXPECT_EQ(strPatched, strReload);
+}
+
+TEST(ScrivoraBuiltInConfig, SchemeFileRewrittenWithOneNewColourChangesOnlyThatValue)
+{
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "builtin_rewrite.schclass";
+    const CString strScheme = CScrivoraBuiltInConfig::GetSchemeText();
+    std::ofstream(path, std::ios::binary) << strScheme.Str();
+    CNUVLexoraLexClassInfoArray infos = CNUVLexoraLexCfgFileReader::Parse(strScheme.View());
+    for (NUV_EDIT_LEXPROPINFO& prop : infos[11].arPropertyDesc)  // c_CPPKeywords
+        if (prop.GetKey() == "txt:colorFG")
+            prop.arPropValue[0] = "0x123456";
+    infos.bModified = TRUE;
+    CNUVLexoraLexCfgFileReader reader;
+    ASSERT_TRUE(reader.RewriteSchemeFile(path.string().c_str(), infos));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    CString strExpected = strScheme;
+    const int nKeywords = strExpected.Find("name                     = c_CPPKeywords");
+    const int nColour = strExpected.Find("= 0x0000FF", nKeywords);
+    ASSERT_GT(nColour, nKeywords);
+    strExpected.Delete(nColour + 2, 8);
+    strExpected.Insert(nColour + 2, "0x123456");
+    EXPECT_EQ(ss.str(), strExpected.Str());
+    std::filesystem::remove(path);
 }
 
 TEST(ScrivoraBuiltInConfig, WordListsAreBoundsChecked)

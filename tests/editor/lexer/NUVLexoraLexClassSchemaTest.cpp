@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "editor/lexer/NUVLexoraColorThemesManager.h"
 #include "editor/lexer/NUVLexoraLexCfgFileReader.h"
@@ -226,6 +228,34 @@ TEST(CNUVLexoraLexClassSchema, ThemeColoursReplaceSchemeColoursUntilRemoved)
     schema.ApplyTheme(nullptr);
     keyword.GetTextAttributes(plain);
     EXPECT_EQ(plain.clrBK, NUVRgb(0, 0, 0xFF));
+}
+
+TEST(CNUVLexoraLexClassSchema, ReadersOfABuiltSchemaMayRunAtOnce)
+{
+    // A parser thread matches and asks for cached flags while painting asks for text attributes.
+    CNUVLexoraLexClassSchema schema;
+    ASSERT_TRUE(LoadAndBuild(schema, std::string(c_pszBraces) + "txt:colorFG = 0x00FF00\r\nCollapsable = 1\r\n"));
+    CNUVLexoraLexClass& root = *schema.GetRoots(FALSE)[0];
+    CNUVLexoraLexClass& word = *FindChild(root, "c_Word");
+    std::vector<std::thread> arThreads;
+    for (int t = 0; t < 4; t++)
+    {
+        arThreads.emplace_back([&root, &word] {
+            for (int i = 0; i < 500; i++)
+            {
+                NUV_EDIT_TEXTATTRIBUTES attr;
+                word.GetTextAttributes(attr);
+                ASSERT_EQ(attr.clrFG, NUVRgb(0, 0xFF, 0));
+                ASSERT_EQ(word.IsCollapsable(), 1);
+                ASSERT_FALSE(word.IsCaseSensitive());
+                ASSERT_EQ(root.GetActiveTagSet().FindMatch("if(", 3, TRUE), 2);
+                if (i % 100 == 0)
+                    word.ResetCachedFlags();
+            }
+        });
+    }
+    for (std::thread& thread : arThreads)
+        thread.join();
 }
 
 TEST(CNUVLexoraLexClassSchema, ChecksWhatASchemeSaysToNoEffect)
