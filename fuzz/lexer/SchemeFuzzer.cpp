@@ -47,16 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CStringArray arMessages;
     CNUVLexoraLexClassSchema::CheckClasses(infos, arMessages);
 
+    // Low bounds keep each input fast; the bounds themselves are exercised all the same.
     CNUVLexoraLexClassSchema schema;
+    schema.SetBuildLimits(256, 24);
     schema.LoadClasses(infos);
     schema.Build();
     CNUVLexoraColorThemesManager themes;
     themes.AddThemeFromText("T", "[Main]\nParentSchema=T\n[c_A]\ncolorFG=0x102030\nBold=1\n");
     schema.ApplyTheme(themes.GetTheme("T").Get());
-    // Large trees are built (and bounded) above; cloning and matching them again only slows the search.
     CNUVLexoraLexClassSchema copy;
-    if (schema.GetInstanceCount() <= 256)
-        schema.Clone(copy);
+    schema.Clone(copy);
     for (const CNUVLexoraLexClassPtr& ptr : copy.GetRoots(FALSE))
     {
         MatchAll(*ptr, text, 0);

@@ -182,7 +182,7 @@ void CNUVLexoraLexClassSchema::BuildChildren(BUILDSTATE& st, int nKind, CNUVLexo
         int& nCount = st.mapPathCount[strName];
         if (nCount >= nRecurrence)
             continue;
-        if (nDepth >= c_nMaxDepth || st.nInstances >= c_nMaxInstances)
+        if (nDepth >= m_nMaxDepth || st.nInstances >= m_nMaxInstances)
         {
             st.bOverflow = TRUE;
             return;
@@ -280,7 +280,7 @@ BOOL CNUVLexoraLexClassSchema::FinishTrees(CNUVLexoraLexAutomatCache* pCache)
     if (!pCache)
         pCache = &cacheOwn;
     m_arBgRoots.RemoveAll();
-    int nBudget = c_nMaxInstances;
+    int nBudget = m_nMaxInstances;
     for (const CNUVLexoraLexClassPtr& ptrRoot : m_arRoots)
     {
         if (ptrRoot->GetAttributeInt("ParseOnScreen", FALSE, 0) != 0)
@@ -310,7 +310,9 @@ BOOL CNUVLexoraLexClassSchema::Clone(CNUVLexoraLexClassSchema& target) const
     target.RemoveAll();
     for (const CNUVLexoraLexClassPtr& ptrClass : m_arPreBuild)
         target.AddPreBuildClass(ptrClass->Clone());
-    int nBudget = c_nMaxInstances;
+    target.m_nMaxInstances = m_nMaxInstances;
+    target.m_nMaxDepth = m_nMaxDepth;
+    int nBudget = m_nMaxInstances;
     for (const CNUVLexoraLexClassPtr& ptrRoot : m_arRoots)
     {
         CNUVLexoraLexClassPtr ptrCopy = CopyTree(*ptrRoot, FALSE, nBudget);
@@ -367,6 +369,12 @@ void CNUVLexoraLexClassSchema::ApplyTheme(const CNUVLexoraColorTheme* pTheme)
         // Colours are inherited: every cache is dropped once all instances are done.
         ForEachInstance(*pRoots, Reset);
     }
+}
+
+void CNUVLexoraLexClassSchema::SetBuildLimits(int nMaxInstances, int nMaxDepth)
+{
+    m_nMaxInstances = nMaxInstances >= 1 && nMaxInstances <= c_nMaxInstances ? nMaxInstances : c_nMaxInstances;
+    m_nMaxDepth = nMaxDepth >= 1 && nMaxDepth <= c_nMaxDepth ? nMaxDepth : c_nMaxDepth;
 }
 
 int CNUVLexoraLexClassSchema::GetInstanceCount() const

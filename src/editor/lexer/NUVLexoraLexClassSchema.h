@@ -16,7 +16,7 @@ class CNUVLexoraColorTheme;
 class CNUVLexoraLexClassSchema : public CCmdTarget
 {
 public:
-    // Build stops when a tree would hold more instances, or be deeper, than this.
+    // Build stops when the trees would hold more instances, or be deeper, than this (by default).
     static constexpr int c_nMaxInstances = 4096;
     static constexpr int c_nMaxDepth = 64;
 
@@ -39,6 +39,7 @@ public:
     // tags and prepares every automaton. Instances are numbered from 1 in the attribute "ClassID".
     // A scheme whose trees would pass c_nMaxInstances or c_nMaxDepth (unbounded recurrence, wide
     // parent:dyn closures) is left without trees and FALSE is returned: it colours nothing.
+    // (See SetBuildLimits.)
     BOOL Build();
     // bBackground: the background roots; else the full roots.
     const CNUVLexoraLexClassPtrArray& GetRoots(BOOL bBackground) const { return bBackground ? m_arBgRoots : m_arRoots; }
@@ -51,6 +52,8 @@ public:
     void ApplyTheme(const CNUVLexoraColorTheme* pTheme);
     // Number of instances in the full trees.
     int GetInstanceCount() const;
+    // Lowers (or restores) the bounds of Build; values outside 1..the defaults take the defaults.
+    void SetBuildLimits(int nMaxInstances, int nMaxDepth);
 
     // Lists what a scheme says to no effect, one message per finding ("c_X, line 12: ..."): tag
     // values the key does not accept, undefined variables, class names that name no class, and
@@ -76,5 +79,7 @@ protected:
     std::unordered_map<CString, int> m_mapPreBuildIndex;  // lower-cased name -> first index
     CNUVLexoraLexClassPtrArray m_arRoots;
     CNUVLexoraLexClassPtrArray m_arBgRoots;
+    int m_nMaxInstances = c_nMaxInstances;
+    int m_nMaxDepth = c_nMaxDepth;
 };
 }

@@ -140,6 +140,16 @@ TEST(CNUVLexoraLexClassSchema, UnboundedSchemeStopsAtTheCapAndColoursNothing)
     EXPECT_FALSE(LoadAndBuild(wide, strWide));
     EXPECT_TRUE(wide.GetRoots(FALSE).IsEmpty());
     EXPECT_EQ(wide.GetPreBuildClasses().GetSize(), 13);
+
+    // Lower bounds: the braces scheme has ten instances at most three deep.
+    CNUVLexoraLexClassSchema bounded;
+    bounded.SetBuildLimits(9, 64);
+    EXPECT_FALSE(LoadAndBuild(bounded, c_pszBraces));
+    bounded.SetBuildLimits(10, 3);
+    EXPECT_FALSE(bounded.Build());
+    bounded.SetBuildLimits(10, 4);
+    EXPECT_TRUE(bounded.Build());
+    EXPECT_EQ(bounded.GetInstanceCount(), 10);
 }
 
 TEST(CNUVLexoraLexClassSchema, CollectsActiveTagsOfTheSubtree)
