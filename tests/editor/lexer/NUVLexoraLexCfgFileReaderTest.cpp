@@ -10,6 +10,7 @@
 
 #include "support/LexerTestSupport.h"
 #include "framework/base/FileSystem.h"
+#include "framework/base/MemFile.h"
 
 using namespace NUVLexoraLexAnalyser;
 namespace fs = std::filesystem;
@@ -193,6 +194,19 @@ TEST_F(SchemeFileTest, ReadsAFileUpToItsFirstNul)
     CNUVLexoraLexCfgFileReader reader;
     ASSERT_TRUE(reader.ReadSchemeFile(strPath.c_str(), FALSE));
     EXPECT_EQ(NUVLexTestDumpInfos(reader.GetClassDescriptions()), "a[1-2]");
+}
+
+TEST(CNUVLexoraLexCfgFileReader, ReadsAnOpenFileFromItsPosition)
+{
+    std::string strBytes = "header\r\nlexClass: name = m\r\nx = 1\r\n";
+    CMemFile file(reinterpret_cast<BYTE*>(strBytes.data()), static_cast<UINT>(strBytes.size()));
+    file.Seek(8, CFile::begin);
+    CNUVLexoraLexCfgFileReader reader;
+    ASSERT_TRUE(reader.ReadScheme(file, "memory:one", TRUE));
+    EXPECT_EQ(NUVLexTestDumpInfos(reader.GetClassDescriptions()), "m[1-2]{L2 x=1}");
+    CNUVLexoraLexClassInfoMap mapCache;
+    reader.CopyCachedDescriptions(mapCache);
+    ASSERT_NE(mapCache.PLookup("memory:one"), nullptr);
 }
 
 TEST_F(SchemeFileTest, MissingFileOrFolderKeepsThePreviousResult)
