@@ -1,5 +1,8 @@
 #include "editor/lexer/NUVLexoraLexTagsAutomat.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "editor/lexer/NUVLexoraLexVariant.h"
 
 namespace NUVLexoraLexAnalyser
@@ -46,6 +49,7 @@ void CNUVLexoraLexTagsAutomat::RemoveAll()
 {
     m_words.Reset(0, nullptr);
     m_not.Reset(0, nullptr);
+    std::fill(std::begin(m_arFirstByte), std::end(m_arFirstByte), false);
 }
 
 void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* ppVariants, int nCount,
@@ -90,6 +94,14 @@ void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* p
                              tables);
         }
     }
+
+    for (int i = 0; i < 256; i++)
+    {
+        const BYTE nLower = tables.arLower[i];
+        const BYTE nUpper = tables.arUpper[i];
+        m_arFirstByte[i] = !m_not.IsEmpty() || tables.arLeadByte[i] || m_words.FindNode(0, static_cast<WORD>(i)) >= 0 ||
+                           m_words.FindNode(0, nLower) >= 0 || m_words.FindNode(0, nUpper) >= 0;
+    }
 }
 
 int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int nMaxBytes, BOOL bShortest,
@@ -124,9 +136,9 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
     }
 }
 
-int CNUVLexoraLexTagsAutomat::FindMatch(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
+int CNUVLexoraLexTagsAutomat::FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
 {
-    if (!pText || nMaxBytes <= 0 || IsEmpty())
+    if (IsEmpty())
         return 0;
     const NUV_LEX_CHARTABLES* pTables = m_words.GetTables();
     const CHARCODES codes = ReadChar(*pTables, pText, 0, nMaxBytes, bIgnoreCase);
@@ -158,7 +170,7 @@ BOOL CNUVLexoraLexTagsAutomat::FindMatch(const char* pText, int nMaxBytes, BOOL 
 
 BOOL CNUVLexoraLexTagsAutomat::CanStartWith(BYTE nByte, BOOL bIgnoreCase) const
 {
-    if (IsEmpty())
+    if (IsEmpty() || !m_arFirstByte[nByte])
         return FALSE;
     if (!m_not.IsEmpty())
         return TRUE;

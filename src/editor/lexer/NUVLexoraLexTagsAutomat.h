@@ -29,7 +29,13 @@ public:
     // bIgnoreCase a character is looked up lower-cased, then upper-cased when that finds nothing.
     // When no word matches and there is a "not" trie, a character that is not in it is a match of
     // one character.
-    int FindMatch(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
+    int FindMatch(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
+    {
+        // Most bytes of a text begin no word: one table look-up turns them away.
+        if (nMaxBytes <= 0 || !pText || !m_arFirstByte[static_cast<BYTE>(*pText)])
+            return 0;
+        return FindMatchAt(pText, nMaxBytes, bShortest, bIgnoreCase);
+    }
     // As above, giving the matched text as it stands in pText; FALSE when nothing matches.
     BOOL FindMatch(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase, CString& strMatch) const;
 
@@ -45,11 +51,15 @@ public:
     const CNUVLexoraLexAutomatWordsMap& GetNotTrie() const { return m_not; }
 
 private:
+    int FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
     // The end of the match that continues after entry nNode, which ends at nEnd; 0 when none.
     int Walk(int nNode, int nEnd, const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
 
     CNUVLexoraLexAutomatWordsMap m_words;
     CNUVLexoraLexAutomatWordsMap m_not;
     std::string m_strKey;
+    // TRUE for every byte that may begin a match under either case rule: the first bytes of the
+    // words in both cases, lead bytes, and every byte when there is a "not" trie.
+    bool m_arFirstByte[256] = {};
 };
 }
