@@ -245,9 +245,11 @@ TEST(ScrivoraBuiltInConfig, SchemeFileRewrittenWithOneNewColourChangesOnlyThatVa
     infos.bModified = TRUE;
     CNUVLexoraLexCfgFileReader reader;
     ASSERT_TRUE(reader.RewriteSchemeFile(path.string().c_str(), infos));
-    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
-    ss << in.rdbuf();
+    {
+        std::ifstream in(path, std::ios::binary);
+        ss << in.rdbuf();
+    }
     CString strExpected = strScheme;
     const int nKeywords = strExpected.Find("name                     = c_CPPKeywords");
     const int nColour = strExpected.Find("= 0x0000FF", nKeywords);
