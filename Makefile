@@ -3,13 +3,14 @@
 #   make test   builds everything and runs every test (native, Windows under Wine, end-to-end)
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
+#   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
 
 NATIVE     := build/native
 NATIVE_REL := build/native-release
 WIN        := build/win
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench clean
+.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench fuzz clean
 
 all: build
 
@@ -53,6 +54,9 @@ test-e2e: win
 
 bench: native-release
 	@scripts/bench.sh
+
+fuzz: setup
+	@scripts/fuzz.sh
 
 clean:
 	rm -rf build

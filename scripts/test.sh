@@ -8,6 +8,8 @@ what="${1:-all}"
 status=0
 
 run_native() {
+  echo "== fuzz targets (libFuzzer, bounded time each)"
+  scripts/fuzz.sh "${NUV_FUZZ_SECONDS:-20}" || status=1
   echo "== native tests (sanitizers)"
   (cd build/native && ctest --output-on-failure -j 2) || status=1
 }

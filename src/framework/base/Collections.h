@@ -1,6 +1,7 @@
 // CArray and CMap: the framework's containers, thin over the standard library.
 #pragma once
 
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,6 +43,13 @@ public:
     int Add(ARG_TYPE newElement)
     {
         m_ar.push_back(newElement);
+        return GetSize() - 1;
+    }
+    // Moves the element in instead of copying it.
+    int Add(TYPE&& newElement)
+        requires(!std::is_same_v<ARG_TYPE, TYPE>)
+    {
+        m_ar.push_back(std::move(newElement));
         return GetSize() - 1;
     }
     void InsertAt(int nIndex, ARG_TYPE newElement, int nCount = 1)

@@ -1,0 +1,96 @@
+// A character trie in flat arrays: the levels of one set of words, matched a character at a time.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "framework/base/Types.h"
+
+namespace NUVLexoraLexAnalyser
+{
+// Case and lead-byte rules of the code page that a trie was built under, shared by every trie
+// built under the same code page.
+struct NUV_LEX_CHARTABLES
+{
+    BYTE arLower[256];
+    BYTE arUpper[256];
+    bool arLeadByte[256];
+};
+// The tables of the code page in force. Thread-safe.
+std::shared_ptr<const NUV_LEX_CHARTABLES> NUVLexGetCharTables();
+
+// One character of one level.
+struct LA_CHAR_NODE
+{
+    WORD nChar;         // a single byte, or lead byte * 256 + trail byte
+    WORD nFlags;        // c_nWordEnd when a word ends with this character
+    int nNextInBucket;  // next entry of the same bucket, or -1
+    int nNextLevel;     // level of the characters that follow, or -1 when no word continues
+};
+
+// The words of one trie. Each level is a hash table whose size follows the number of words at the
+// root and shrinks with depth; the root also has a direct table by byte, so that a byte that starts
+// no word is rejected at once. All storage belongs to the trie.
+class CNUVLexoraLexAutomatWordsMap
+{
+public:
+    static constexpr WORD c_nWordEnd = 0x0001;
+    // Words longer than this are not stored: no caller looks that far ahead.
+    static constexpr int c_nMaxWordBytes = 1024;
+
+    CNUVLexoraLexAutomatWordsMap() = default;
+
+    // Empties the trie; nWordsHint sizes the root level (see GetRootBucketCount).
+    void Reset(int nWordsHint, std::shared_ptr<const NUV_LEX_CHARTABLES> ptrTables);
+    // Inserts a word given in bytes (double-byte characters by the tables' lead bytes); an empty
+    // word or one longer than c_nMaxWordBytes is ignored.
+    void AddWord(const char* pWord, int nBytes);
+    BOOL IsEmpty() const { return m_nWords == 0; }
+
+    // Bucket count of the root for a trie of nWords words: 1, 3, 7, 11, 17, 23 or 29.
+    static int GetRootBucketCount(int nWords);
+    // Bucket count of a level below one of nParentBuckets buckets, at depth nDepth (root = 1).
+    static int GetChildBucketCount(int nParentBuckets, int nDepth);
+    // Bucket count of the level reached after the given prefix, or 0 when no word continues it.
+    int GetBucketCountAfter(const char* pPrefix, int nBytes) const;
+
+    // The entry of a character code at a level (0 is the root), or -1.
+    int FindNode(int nLevel, WORD nChar) const
+    {
+        if (nLevel == 0 && nChar < 256)
+            return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+        if (m_arLevels.empty())
+            return -1;
+        const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
+        for (int i = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + nChar % level.nBuckets]; i >= 0;
+             i = m_arNodes[static_cast<size_t>(i)].nNextInBucket)
+            if (m_arNodes[static_cast<size_t>(i)].nChar == nChar)
+                return i;
+        return -1;
+    }
+    const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
+    const NUV_LEX_CHARTABLES* GetTables() const { return m_ptrTables.get(); }
+
+private:
+    struct LEVEL
+    {
+        int nFirstBucket;  // index of the level's first bucket in m_arBuckets
+        int nBuckets;
+        int nDepth;        // root = 1
+    };
+
+    int NewLevel(int nBuckets, int nDepth);
+    // The code of the character at pText[nPos] and, in nLen, its length in bytes.
+    WORD ReadCode(const char* pText, int nPos, int nBytes, int& nLen) const;
+    int FindOrAddNode(int nLevel, WORD nChar);
+
+    std::shared_ptr<const NUV_LEX_CHARTABLES> m_ptrTables;
+    // Nothing is allocated until the first word: a class has a dozen tag attributes, most empty.
+    std::vector<LEVEL> m_arLevels;        // [0] is the root
+    std::vector<int> m_arBuckets;         // chain heads, -1 when empty
+    std::vector<LA_CHAR_NODE> m_arNodes;
+    std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
+    int m_nRootBuckets = 1;
+    int m_nWords = 0;
+};
+}
