@@ -19,7 +19,7 @@ run_native() {
 wine_up() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
   wineserver -p 2>/dev/null || true
-  timeout 120 wine build/win/tests/support/NuvKeepAlive.exe </dev/null >/dev/null 2>&1 &
+  timeout 3600 wine build/win/tests/support/NuvKeepAlive.exe </dev/null >/dev/null 2>&1 &
   timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
