@@ -88,7 +88,8 @@ protected:
         const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
         if (!hDialog)
             return nullptr;
-        AnswerFileDialog(hDialog, m_strFolder, strNames);
+        if (!AnswerFileDialog(hDialog, m_strFolder, strNames))
+            return nullptr;
         const HWND hMain = m_app.WaitForMainWindow();
         return hMain && WaitForDocumentCount(hMain, nExpected) ? hMain : nullptr;
     }
@@ -103,16 +104,23 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
     ASSERT_TRUE(m_app.Start());
     const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
     ASSERT_NE(hDialog, nullptr);
-    // Choose "All Files", the last filter, with the keyboard.
-    Activate(hDialog);
+    // Choose "All Files", the last filter: open the list with the mouse, pick with the keyboard.
     const HWND hFilter = FindChildById(hDialog, kFilterCombo);
     ASSERT_NE(hFilter, nullptr);
-    ::SetForegroundWindow(hDialog);
-    ClickChild(hFilter);
-    PressKey(VK_END);
-    PressKey(VK_RETURN);
-    Settle(m_app.GetProcess());
-    AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\"");
+    Settle(m_app.GetProcess(), 300);
+    for (int nAttempt = 0; nAttempt < 3 && ::SendMessageA(hFilter, CB_GETCURSEL, 0, 0) != kAllFilesFilter - 1; nAttempt++)
+    {
+        Activate(hDialog);
+        ClickChild(hFilter);
+        Settle(m_app.GetProcess());
+        if (!::SendMessageA(hFilter, CB_GETDROPPEDSTATE, 0, 0))
+            continue;
+        PressKey(VK_END);
+        PressKey(VK_RETURN);
+        Settle(m_app.GetProcess());
+    }
+    ASSERT_EQ(::SendMessageA(hFilter, CB_GETCURSEL, 0, 0), static_cast<LRESULT>(kAllFilesFilter - 1));
+    ASSERT_TRUE(AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\""));
 
     const HWND hMain = m_app.WaitForMainWindow();
     ASSERT_NE(hMain, nullptr);
@@ -177,7 +185,7 @@ TEST_P(SaveAsTest, SaveAsWritesTheBytesItRead)
     PressKey('A');                        // Save As...
     const HWND hSave = m_app.WaitForWindow("#32770", "Save As");
     ASSERT_NE(hSave, nullptr);
-    AnswerFileDialog(hSave, "", PathOf("copy.txt"));
+    ASSERT_TRUE(AnswerFileDialog(hSave, "", PathOf("copy.txt")));
     ASSERT_TRUE(WaitForFile(PathOf("copy.txt")));
     std::string strWritten;
     ASSERT_TRUE(ReadFileBytes(PathOf("copy.txt"), strWritten));
@@ -204,7 +212,7 @@ TEST_F(DocumentFilesTest, NewThenSaveProposesTheTitleAndWritesAnEmptyFile)
     const HWND hSave = m_app.WaitForWindow("#32770", "Save As");
     ASSERT_NE(hSave, nullptr);
     EXPECT_TRUE(WaitForTitle(GetFileDialogNameEdit(hSave), "Untitled1")) << "the proposed name";
-    AnswerFileDialog(hSave, "", PathOf("new.txt"));
+    ASSERT_TRUE(AnswerFileDialog(hSave, "", PathOf("new.txt")));
     ASSERT_TRUE(WaitForFile(PathOf("new.txt")));
     std::string strWritten = "not read";
     ASSERT_TRUE(ReadFileBytes(PathOf("new.txt"), strWritten));

@@ -541,24 +541,42 @@ HWND GetFileDialogNameEdit(HWND hDialog)
     return hEdit ? hEdit : FindChildById(hDialog, 0x480);   // edt1
 }
 
-void AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames)
+namespace
 {
-    Activate(hDialog);
-    if (const HWND hEdit = GetFileDialogNameEdit(hDialog))
+// Types the text into the dialog's name field, replacing what it holds, and checks that it
+// arrived before Return is pressed (input can be lost while the dialog is still busy).
+bool TypeIntoNameField(HWND hDialog, const std::string& strText)
+{
+    const HWND hEdit = GetFileDialogNameEdit(hDialog);
+    for (int nAttempt = 0; nAttempt < 4; nAttempt++)
     {
-        // Into the field, with whatever it proposes selected, so that typing replaces it.
-        ClickChild(hEdit);
+        Activate(hDialog);
+        if (hEdit)
+            ClickChild(hEdit);
         PressKey(VK_HOME);
         PressKey(VK_END, false, true);
-    }
-    if (!strFolder.empty())
-    {
-        TypeText(strFolder);
-        PressKey(VK_RETURN);
+        TypeText(strText);
+        ::Sleep(100);
+        if (!hEdit || GetWindowTextOf(hEdit) == strText)
+        {
+            PressKey(VK_RETURN);
+            return true;
+        }
         ::Sleep(300);
     }
-    TypeText(strNames);
-    PressKey(VK_RETURN);
+    return false;
+}
+}
+
+bool AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames)
+{
+    if (!strFolder.empty())
+    {
+        if (!TypeIntoNameField(hDialog, strFolder))
+            return false;
+        ::Sleep(300);
+    }
+    return TypeIntoNameField(hDialog, strNames);
 }
 
 HWND WaitForMessageBox(const CScrivoraProcess& app, DWORD dwTimeoutMs)

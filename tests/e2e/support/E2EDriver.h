@@ -96,8 +96,9 @@ HWND GetDriverWindow();
 std::vector<HWND> GetDocumentWindows(HWND hMain);
 // The file-name field of a file dialog.
 HWND GetFileDialogNameEdit(HWND hDialog);
-// Types a path and the names into a file dialog's name field, each group followed by Return.
-void AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames);
+// Types a folder (if any) and then the names into a file dialog's name field, each followed by
+// Return; FALSE when the typing did not arrive.
+bool AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames);
 // Waits for a message box of the process and returns it, or null.
 HWND WaitForMessageBox(const CScrivoraProcess& app, DWORD dwTimeoutMs = 10000);
 std::string GetMessageBoxText(HWND hBox);
