@@ -9,7 +9,9 @@
 
 namespace
 {
-// Bytes loaded beyond what a reader asks for, so that most steps find their text loaded.
+// Bytes loaded beyond what a reader asks for, so that most steps find their text loaded: little
+// right after a seek (painting reads a row or two), more as the reader goes on.
+constexpr size_t NUV_LOAD_AHEAD_FIRST = 1u << 10;
 constexpr size_t NUV_LOAD_AHEAD = 32u << 10;
 // Bytes of text that a seek loads behind the position beyond the look-behind, so that stepping
 // back does not rebuild the window every few characters.
@@ -197,6 +199,7 @@ void CNUVLexoraTextIterator::SeekBegin()
 
 void CNUVLexoraTextIterator::ResetWindow(int nLine, int nByte)
 {
+    m_nLoadAhead = NUV_LOAD_AHEAD_FIRST;
     m_arSpans.clear();
     m_nSpan = 0;
     m_nBase = 0;
@@ -340,7 +343,8 @@ void CNUVLexoraTextIterator::Load(size_t nBytes)
 {
     if (m_nLoadedEnd - m_nOffset < nBytes && !IsAllLoaded())
     {
-        const size_t nTarget = nBytes + NUV_LOAD_AHEAD;
+        const size_t nTarget = nBytes + m_nLoadAhead;
+        m_nLoadAhead = std::min(2 * m_nLoadAhead, NUV_LOAD_AHEAD);
         while (m_nLoadedEnd - m_nOffset < nTarget && !IsAllLoaded())
             AppendPiece(nTarget - (m_nLoadedEnd - m_nOffset));
     }

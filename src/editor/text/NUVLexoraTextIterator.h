@@ -33,7 +33,7 @@ class CEvent;
 // The iterator holds a reference to its buffer and does not follow later changes of the text: the
 // buffer is not changed while the iterator is used (a background parse is stopped before every
 // change), and after a change it must seek again. One thread at a time; it takes no lock. The
-// usual step (one character forward on a line without double-byte characters) runs inline.
+// usual move (forward within a line without double-byte characters) runs inline.
 class CNUVLexoraTextIterator final : public CCmdTarget
 {
 public:
@@ -67,11 +67,11 @@ public:
     // end of the text the iterator is at the end (IsEOF) and the position stays where it was.
     const char* SeekNext(int nChars = 1, int nMinBytes = 1)
     {
-        const size_t nNext = m_nOffset + 1;
-        if (nChars == 1 && nNext < m_nFastEnd && nNext + static_cast<size_t>(nMinBytes > 0 ? nMinBytes : 0) <= m_nLoadedEnd)
+        const size_t nNext = m_nOffset + static_cast<size_t>(nChars);
+        if (nChars >= 0 && nNext < m_nFastEnd && nNext + static_cast<size_t>(nMinBytes > 0 ? nMinBytes : 0) <= m_nLoadedEnd)
         {
             m_nOffset = nNext;
-            m_LCpos.nCol++;
+            m_LCpos.nCol += nChars;
             return m_arText.data() + nNext;
         }
         return SeekNextSlow(nChars, nMinBytes);
@@ -168,7 +168,8 @@ private:
     std::vector<char> m_arText;    // the window; its size is its capacity
     size_t m_nOffset = 0;          // window index of the current position
     size_t m_nLoadedEnd = 0;       // window index after the last byte loaded; invariant: < m_arText.size(), and a NUL there
-    size_t m_nFastEnd = 0;         // SeekNext(1) within [.., m_nFastEnd) steps one byte and one column
+    size_t m_nFastEnd = 0;         // a move that ends before it is one byte and one column a character
+    size_t m_nLoadAhead = 0;       // bytes loaded beyond what is asked for: grows from a seek on
     int64_t m_nBase = 0;           // stream offset of window index 0
     int m_nNextLine = 1;           // the line to load from next (m_nStreamLines + 1: none)
     int m_nNextByte = 0;           // bytes of that line's text and line end already loaded
