@@ -99,9 +99,15 @@ struct NUV_EDIT_LMDATA
 };
 
 // The marks of one buffer, a sorted list for each kind of mark. Owned by the buffer; user-interface
-// thread only. Lookups are binary searches, so painting may ask about every visible row. The marks
-// do not follow the text by themselves: whoever changes the text reports it (ReapplyLineMarks, or
-// the buffer's MoveLineMarks, which the undo commands call). An unknown kind behaves as an empty list.
+// thread only. Lookups are binary searches, so painting may ask about every visible row. An unknown
+// kind behaves as an empty list.
+//
+// The marks do not follow the text by themselves; whoever changes the text reports it. The undo
+// commands do it for every undo and redo (through the buffer's MoveLineMarks). The edit control,
+// for the edits it makes itself, calls the buffer's MoveLineMarks with each changed range after the
+// change; before deleting whole rows it drops their marks with ReapplyLineMarks (DROPFIRSTROW |
+// ROWSDELETED, with DROPLASTROW too when the deletion ends inside the last row); after Undo and
+// Redo it moves nothing.
 class CNUVLexoraLineMarksManager : public CCmdTarget
 {
 public:

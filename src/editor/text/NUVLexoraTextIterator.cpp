@@ -400,7 +400,7 @@ size_t CNUVLexoraTextIterator::MoveBack(size_t nIndex, int nChars) const
     return nIndex;
 }
 
-int CNUVLexoraTextIterator::GetLookBehindBytes()
+int CNUVLexoraTextIterator::GetLookBehindBytes() const
 {
     return static_cast<int>(std::min<size_t>(GetPeekIndex(), INT_MAX));
 }

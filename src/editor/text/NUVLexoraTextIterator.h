@@ -52,7 +52,8 @@ public:
     void SeekBegin();
     // To a position: a character of a line (its line end included) or (last line + 1, 0). FALSE,
     // and the iterator is at the beginning, when the text has no such position or when pBreakEvent
-    // (tested without waiting, as the work goes on) became signalled.
+    // (tested without waiting, as the work goes on) became signalled. The test takes the signal of
+    // an auto-reset event: a break event that others watch too is a manual-reset one.
     BOOL SeekPos(const NUV_EDIT_POSITION& pos, CEvent* pBreakEvent = nullptr);
     // Loads until at least nMinBytes follow the current position (or the text ends) and returns
     // the current position moved by the peek offset.
@@ -101,7 +102,7 @@ public:
     CString GetFileExt() const;
     int GetLookBehindLimit() const { return m_nBackSize; }
     // Bytes held before the text that GetText would hand out now: how far a reader may look back.
-    int GetLookBehindBytes();
+    int GetLookBehindBytes() const;
 
 private:
     // A line of which the window holds bytes (the final CR LF counts as a line of its own).
