@@ -45,6 +45,7 @@ int CNUVLexoraBufferCommand::DoInsert(NUV_EDIT_POSITION& posStart, NUV_EDIT_POSI
     m_pBufferMgr->StopBackgroundParse();
     (void)m_pBufferMgr->InsertText(m_strText, m_lcFrom.nLine, m_lcFrom.nCol, /*bCanUndo=*/FALSE);
     m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 1);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 1);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_INSERT, NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED);
 }
 
@@ -54,6 +55,7 @@ int CNUVLexoraBufferCommand::DoDelete(NUV_EDIT_POSITION& posStart, NUV_EDIT_POSI
     m_pBufferMgr->StopBackgroundParse();
     (void)m_pBufferMgr->DeleteText(m_lcFrom.nLine, m_lcFrom.nCol, m_lcTo.nLine, m_lcTo.nCol, /*bCanUndo=*/FALSE);
     m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 2);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 2);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_DELETE, NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSDELETED);
 }
 
@@ -103,6 +105,8 @@ int CNUVLexoraReplaceStringCommand::Execute(NUV_EDIT_POSITION& posStart, NUV_EDI
     if (!m_strReplacedText.IsEmpty())
         m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), 2);
     m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 1);
+    // Only the first row's characters are overwritten: rows are inserted, never deleted.
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 1);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_REPLACE,
                   NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED | NUV_EDITACTION_ROWSDELETED);
 }
@@ -116,6 +120,7 @@ int CNUVLexoraReplaceStringCommand::Revert(NUV_EDIT_POSITION& posStart, NUV_EDIT
     m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 2);
     if (!m_strReplacedText.IsEmpty())
         m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), 1);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 2);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_REPLACE,
                   NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED | NUV_EDITACTION_ROWSDELETED);
 }

@@ -9,7 +9,9 @@ class CNUVLexoraBufferManager;
 // deleted or the new text; m_lcFrom and m_lcTo are where that text stands in the buffer after the
 // insertion or before the deletion. The buffer is not owned: the buffer owns the undo manager that
 // owns the command. Every Execute and Revert stops the parser's background parse before the text
-// changes, tells the parser what changed afterwards, and runs with overwrite mode off.
+// changes, tells the parser what changed afterwards, moves the line marks with the text (the
+// buffer's MoveLineMarks, step by step, so that whoever undoes or redoes must not move them again),
+// and runs with overwrite mode off.
 class CNUVLexoraBufferCommand : public CNUVLexoraCommand
 {
     DECLARE_DYNAMIC(CNUVLexoraBufferCommand)

@@ -9,6 +9,7 @@
 
 #include "editor/text/NUVLexoraBufferCommand.h"
 #include "editor/text/NUVLexoraLexerLink.h"
+#include "editor/text/NUVLexoraLineMarksManager.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
 #include "framework/base/Archive.h"
 #include "framework/base/CodePage.h"
@@ -241,7 +242,8 @@ NUVLexerLinkFactory NUVGetLexerLinkFactory()
 }
 
 CNUVLexoraBufferManager::CNUVLexoraBufferManager()
-    : m_pUndoRedoManager(std::make_unique<CNUVLexoraUndoRedoManager>())
+    : m_pUndoRedoManager(std::make_unique<CNUVLexoraUndoRedoManager>()),
+      m_pLineMarksManager(NUVMakeShared<CNUVLexoraLineMarksManager>())
 {
     if (INUVProfile* pProfile = AfxGetProfile())
         m_nTabSize = ValidTabSize(static_cast<int>(pProfile->GetProfileInt("Settings", "TabSize", NUV_DEFAULT_TAB_SIZE)));
@@ -828,6 +830,27 @@ void CNUVLexoraBufferManager::ReportTextChange(const NUV_EDIT_POSITION& posStart
 {
     if (m_pLexerLink)
         m_pLexerLink->OnTextChanged(posStart, posEnd, nAction);
+}
+
+void CNUVLexoraBufferManager::MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, int nAction)
+{
+    const NUV_EDIT_POSITION& posA = posFrom < posTo ? posFrom : posTo;
+    const NUV_EDIT_POSITION& posB = posFrom < posTo ? posTo : posFrom;
+    if (posA.nLine == posB.nLine)
+        return;
+    const BOOL bWholeFirstRow = posA.nCol <= 1;
+    if (nAction == 1)
+    {
+        m_pLineMarksManager->ReapplyLineMarks(posA.nLine, posB.nLine,
+                                              bWholeFirstRow ? (NUV_LINEMARKS_ROWSINSERTED | NUV_LINEMARKS_MOVEFIRSTROW)
+                                                             : NUV_LINEMARKS_ROWSINSERTED);
+    }
+    else if (nAction == 2)
+    {
+        if (bWholeFirstRow)
+            m_pLineMarksManager->ReapplyLineMarks(posA.nLine, posB.nLine, NUV_LINEMARKS_ROWSDELETED | NUV_LINEMARKS_DROPFIRSTROW);
+        m_pLineMarksManager->ReapplyLineMarks(posA.nLine, posB.nLine, NUV_LINEMARKS_ROWSDELETED);
+    }
 }
 
 void CNUVLexoraBufferManager::RemoveAll()

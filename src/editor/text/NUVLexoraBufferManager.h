@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/NUVSmartPtr.h"
 #include "editor/text/NUVEditPosition.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/LargeMemory.h"
@@ -14,6 +15,7 @@
 class CArchive;
 class CFile;
 class CNUVLexoraCommand;
+class CNUVLexoraLineMarksManager;
 class CNUVLexoraUndoRedoManager;
 class CNUVNotifyConnection;
 class INUVCodePage;
@@ -21,7 +23,7 @@ class INUVLexoraLexerLink;
 
 // The only place where text changes. Holds the lines of one document (8-bit text of the code page
 // m_nCodePage; UTF-16 files are converted on load and save), the line-end style and tab size, and
-// owns its undo history and its link to the lexer (INUVLexoraLexerLink). Reference counted: the
+// owns its undo history, its line marks and its link to the lexer (INUVLexoraLexerLink). Reference counted: the
 // document and every edit control that shows the text hold a reference.
 //
 // Rows are 1-based line numbers. A "character column" counts characters (a double-byte character
@@ -161,7 +163,7 @@ public:
     // parsing is off, after Close and without a lexer link.
     virtual void OnConfigEvent(int nEvent, WPARAM wParam, LPARAM lParam);
 
-    // Edit primitives. None of them tells the parser or the window; the caller does. With bCanUndo
+    // Edit primitives. None of them tells the parser, the line marks or the window; the caller does. With bCanUndo
     // each records what it did in the undo history, so that undoing restores the text byte for byte.
     //
     // Inserts text (it may hold line ends of any style; a NUL splits lines as on loading) at a
@@ -209,6 +211,8 @@ public:
 
     // Companions.
     CNUVLexoraUndoRedoManager* GetUndoManager() const { return m_pUndoRedoManager.get(); }
+    // Bookmarks, breakpoints and collapsed blocks; never null.
+    CNUVLexoraLineMarksManager* GetMarksManager() const { return m_pLineMarksManager.Get(); }
     // The lexer link (the parser's side), or null when the buffer has none.
     INUVLexoraLexerLink* GetParser() const { return m_pLexerLink.get(); }
     // The connection on which configuration events are re-sent, or null without a lexer link.
@@ -219,6 +223,16 @@ public:
     void StopBackgroundParse();
     // Tells the parser that text was inserted (nAction 1) or deleted (2) between the positions.
     void ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction);
+    // Moves the line marks after text was inserted (nAction 1: it now stands between the two
+    // character positions) or deleted (2: it stood between them), so that each mark stays with the
+    // text of its row. Nothing when both positions are on one row. An insertion moves the marks of
+    // later rows down; when it starts at column 1 the row's whole text moves down to the last
+    // inserted row, and its marks with it. A deletion drops the marks of the rows it removes and
+    // moves later marks up; the rest of its last row joins the first row, whose marks win, except
+    // when the deletion starts at column 1: the first row's text is then gone and its marks go too.
+    // The undo commands call it when they change the text; the other callers of the edit
+    // primitives (the edit control) call it after each change they make.
+    void MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, int nAction);
 
     // Files and lifecycle.
     // Loading calls TransferText with detection; storing with the buffer's own encoding and a
@@ -236,7 +250,8 @@ public:
     // memory exceptions pass through; a load that fails part-way keeps the lines read so far.
     void TransferText(CArchive& ar, int nEncoding = -1, BOOL bWriteBOM = TRUE, UINT nCodePage = 0xFFFFFFFF,
                       LPCTSTR pszFileExt = nullptr, int64_t nDataSizeLimit = -1);
-    // Drops every line, clears the undo history and marks the (now empty) buffer unmodified.
+    // Drops every line, clears the undo history and marks the (now empty) buffer unmodified. The
+    // line marks stay.
     void RemoveAll();
     // Takes over the text of another buffer (its lines, line-end style, encoding and code page), as
     // a load would: the undo history is cleared and the buffer is unmodified. The other buffer is
@@ -282,8 +297,7 @@ private:
     BOOL m_bUnicodeFile = FALSE;  // the file was, and will be written as, UTF-16 little endian
     BOOL m_bOverwrite = FALSE;
     std::unique_ptr<CNUVLexoraUndoRedoManager> m_pUndoRedoManager;
-    // The line-marks manager (bookmarks, breakpoints, collapsed blocks) joins here as
-    // m_pLineMarksManager, created and destroyed with the buffer.
+    CNUVSmartPtrInternalT<CNUVLexoraLineMarksManager> m_pLineMarksManager;   // created and destroyed with the buffer
     std::unique_ptr<INUVLexoraLexerLink> m_pLexerLink;   // parser, shared configuration, connection
     CString m_strFileExt;
     BOOL m_bParserEnabled = TRUE;

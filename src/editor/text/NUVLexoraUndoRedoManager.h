@@ -32,6 +32,8 @@ public:
     // Records a command that has just been carried out: drops the redo tail, trims the history to
     // the size limit, then appends the command (in group mode, to the open group's batch).
     void AddCommand(std::unique_ptr<CNUVLexoraCommand> pCommand);
+    // Undo and Redo change the text through the commands, which also tell the parser and move the
+    // buffer's line marks, step by step; the caller reports the returned range to its window only.
     // Reverts the command at the current position and moves one back; 0 when nothing is done.
     int Undo(NUV_EDIT_POSITION& posStart, NUV_EDIT_POSITION& posEnd, INUVLexoraCaretOwner* pCtrl);
     // Moves one on and executes that command; 0 when nothing is undone.
