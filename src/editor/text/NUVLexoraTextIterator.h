@@ -1,6 +1,7 @@
 // CNUVLexoraTextIterator: a buffer's text read as one stream of characters, with look-ahead and look-behind.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -101,6 +102,13 @@ public:
     // The buffer's file extension, empty without a buffer.
     CString GetFileExt() const;
     int GetLookBehindLimit() const { return m_nBackSize; }
+    // Bytes loaded after the text that GetText would hand out now (the NUL after them excluded):
+    // how far a reader may look ahead without loading more.
+    int GetLookAheadBytes() const
+    {
+        const size_t nIndex = GetPeekIndex();
+        return nIndex < m_nLoadedEnd ? static_cast<int>(std::min<size_t>(m_nLoadedEnd - nIndex, 0x7FFFFFFF)) : 0;
+    }
     // Bytes held before the text that GetText would hand out now: how far a reader may look back.
     int GetLookBehindBytes() const;
 

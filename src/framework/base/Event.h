@@ -19,6 +19,9 @@ public:
     BOOL ResetEvent();
     // Waits at most dwTimeout milliseconds (INFINITE: for ever) for the signal; TRUE when it came.
     BOOL Lock(DWORD dwTimeout = INFINITE) override;
+    // TRUE while the event is signalled; takes nothing, also from an auto-reset event. Cheap
+    // enough for a worker that tests its break event between small steps.
+    BOOL IsSignalled() const { return m_bSignalled.load(std::memory_order_acquire); }
     // Nothing to release: TRUE.
     BOOL Unlock() override { return TRUE; }
 
