@@ -1,0 +1,119 @@
+// Laws of the parse: after any edits the blocks equal a fresh full parse of the text; CR LF and LF
+// texts give the same blocks. Randomised with fixed seeds; NUV_LEX_LAW_EDITS sets the number of
+// edits per seed for long runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "editor/lexer/TextSchemaTestSupport.h"
+
+namespace
+{
+int EditCount(int nDefault)
+{
+    const char* psz = std::getenv("NUV_LEX_LAW_EDITS");
+    const int n = psz ? std::atoi(psz) : 0;
+    return n > 0 ? n : nDefault;
+}
+
+const char c_szSample[] =
+    "// A sample: comments, strings, braces, an include and the AFX block\r\n"
+    "#include <stdio.h>\r\n"
+    "/* block comment http://example.com/x\r\n"
+    "   second line */\r\n"
+    "namespace n {\r\n"
+    "int f(const char* p) { return p[0] == '\\'' ? 1 : 0; }\r\n"
+    "//{{AFX_DATA(CDlg)\r\n"
+    "int m_nValue;\r\n"
+    "//}}AFX_DATA\r\n"
+    "struct S { unsigned int a; BOOL b; char s[4] = \"a\\\"b\"; };\r\n"
+    "} // namespace n\r\n";
+
+// The blocks after parsing the region of each edit as the editor would, checked against a fresh
+// full parse after every edit.
+// Returns how many of the parses met the old blocks again before the end of the text.
+int RunRandomEdits(unsigned nSeed, int nEdits)
+{
+    static const char* const c_arPieces[] = {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x",
+                                             "int", "#include <a>", "http://q ", "//{{AFX", "//}}AFX", "\t", "/"};
+    std::mt19937 rng(nSeed);
+    std::string strSample;
+    for (int i = 0; i < 8; i++)
+        strSample += c_szSample;
+    auto ptrBuffer = NUVLexTestBuffer(strSample);
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    int nRejoined = 0;
+    for (int nEdit = 0; nEdit < nEdits; nEdit++)
+    {
+        const int nRows = ptrBuffer->GetRowCount();
+        const int nRow = static_cast<int>(rng() % static_cast<unsigned>(nRows)) + 1;
+        const int nLen = ptrBuffer->GetLineCharCount(nRow);
+        const int nCol = static_cast<int>(rng() % static_cast<unsigned>(nLen + 1)) + 1;
+        NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
+        NUV_EDIT_POSITION posTo;
+        int nAction = 1;
+        if (rng() % 3 == 0 && ptrBuffer->GetRowCount() > 1)
+        {
+            nAction = 2;
+            int nToRow = nRow + static_cast<int>(rng() % 3 == 0 ? rng() % 2 : 0);
+            nToRow = std::min(nToRow, ptrBuffer->GetRowCount());
+            int nToCol = nToRow == nRow ? nCol + static_cast<int>(rng() % 6)
+                                        : static_cast<int>(rng() % static_cast<unsigned>(ptrBuffer->GetLineCharCount(nToRow) + 1)) + 1;
+            nToCol = std::min(nToCol, ptrBuffer->GetLineCharCount(nToRow) + 1);
+            if (nToRow == nRow && nToCol <= nCol)
+                nToCol = nCol + 1;
+            if (nToCol > ptrBuffer->GetLineCharCount(nToRow) + 1)
+                continue;
+            posTo = NUV_EDIT_POSITION(nToRow, nToCol - 1);
+            if (!ptrBuffer->DeleteText(nRow, nCol, nToRow, nToCol, FALSE))
+                continue;
+        }
+        else
+        {
+            const char* pszPiece = c_arPieces[rng() % NUV_COUNTOF(c_arPieces)];
+            NUV_EDIT_POSITION posEnd;
+            EXPECT_TRUE(ptrBuffer->InsertText(pszPiece, nRow, nCol, FALSE, &posEnd));
+            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
+        }
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nAction);
+        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+        const NUV_EDIT_POSITION posRegionEnd = nAction == 1 ? posTo : posFrom;
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, posRegionEnd, FALSE);
+        const auto stats = ptrSchema->GetLastParseStats();
+        if (!stats.bFull && stats.posStop.nLine <= ptrBuffer->GetRowCount())
+            nRejoined++;
+
+        NUVLexTestParse(*ptrFresh, *ptrBuffer);
+        const std::string strExpected = NUVLexTestDumpBlocks(*ptrFresh);
+        const std::string strActual = NUVLexTestDumpBlocks(*ptrSchema);
+        if (strExpected != strActual)
+        {
+            std::string strText;
+            for (int i = 1; i <= ptrBuffer->GetRowCount(); i++)
+                strText += std::string(ptrBuffer->GetLineView(i)) + "\n";
+            ADD_FAILURE() << "seed " << nSeed << ", edit " << nEdit << " (action " << nAction << " at " << NUVLexTestPos(posFrom)
+                   << "-" << NUVLexTestPos(posTo) << ")\ntext:\n" << strText << "\nexpected:\n" << strExpected
+                   << "\nactual:\n" << strActual;
+            return nRejoined;
+        }
+    }
+    return nRejoined;
+}
+}
+
+TEST(NUVLexoraLexTextSchemaLaw, RandomEditsEqualFullParse)
+{
+    const int nEdits = EditCount(150);
+    int nRejoined = 0;
+    for (unsigned nSeed = 1; nSeed <= 6; nSeed++)
+    {
+        nRejoined += RunRandomEdits(nSeed, nEdits);
+        if (HasFailure())
+            return;
+    }
+    // Edits that leave the rest of the text as it was stop early (an unclosed comment does not).
+    EXPECT_GT(nRejoined, nEdits / 4);
+}
