@@ -1,12 +1,148 @@
-// The text schema: blocks of the built-in scheme and of small schemes, the class trial loop.
+// The text schema: the blocks of the built-in scheme and of small schemes, the class trial loop,
+// moving blocks after edits, row runs and collapsable blocks.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "editor/lexer/TextSchemaTestSupport.h"
 
-TEST(NUVLexoraLexTextSchema, Smoke)
+using namespace NUVLexoraLexAnalyser;
+
+namespace
+{
+// The blocks of a text under the built-in scheme.
+std::string BuiltInBlocks(std::string_view text, const char* pszExt = ".cpp")
 {
     auto ptrSchema = NUVLexTestBuiltInSchema();
-    auto ptrBuffer = NUVLexTestBuffer("#include <stdio.h>\r\nint main() { /* x http://a.b */ return \"s\\\"q\"; } // c\r\n");
-    EXPECT_EQ(NUVLexoraLexAnalyser::nuvParseFinished, NUVLexTestParse(*ptrSchema, *ptrBuffer) & NUVLexoraLexAnalyser::nuvParseFinished);
-    std::cout << NUVLexTestDumpBlocks(*ptrSchema);
+    auto ptrBuffer = NUVLexTestBuffer(text, pszExt);
+    EXPECT_TRUE(NUVLexTestParse(*ptrSchema, *ptrBuffer) & nuvParseFinished);
+    return NUVLexTestDumpBlocks(*ptrSchema);
+}
+
+std::string SchemeBlocks(std::string_view scheme, std::string_view text)
+{
+    auto ptrTemplate = NUVLexTestSchema(scheme);
+    auto ptrSchema = ptrTemplate->Clone();
+    auto ptrBuffer = NUVLexTestBuffer(text, ".t");
+    EXPECT_TRUE(NUVLexTestParse(*ptrSchema, *ptrBuffer) & nuvParseFinished);
+    return NUVLexTestDumpBlocks(*ptrSchema);
+}
+
+// A file class for ".t" texts and a comment class, plus what a test adds.
+std::string Scheme(const std::string& strClasses)
+{
+    return "lexClass:\r\n name = c_File\r\n parent:file = <*.t>\r\n\r\n" + strClasses;
+}
+}
+
+TEST(NUVLexoraLexTextSchema, BuiltInSchemeBlocks)
+{
+    struct CASE
+    {
+        const char* pszText;
+        const char* pszBlocks;
+    };
+    const CASE arCases[] = {
+        // A keyword inside a comment is not a keyword; the URL inside is found.
+        {"/* int http://x.y */",
+         "c_CPP 1:0-2:0 0/0\n  c_CPPCommentML 1:0-1:19 2/2\n    c_URL 1:7-1:16 5/0\n"},
+        // An escaped quote does not end a string; the string ends at its quote.
+        {"\"a\\\"b\" x", "c_CPP 1:0-2:0 0/0\n  c_String 1:0-1:5 1/1\n"},
+        // A string without its quote ends at the line break, which belongs to it.
+        {"\"abc\r\nint", "c_CPP 1:0-3:0 0/0\n  c_String 1:0-1:4 1/1\n  c_CPPKeywords 2:0-2:2 3/3\n"},
+        // A keyword at the start of the text and of a line; the longer of two words wins.
+        {"int\r\n#ifdef X", "c_CPP 1:0-3:0 0/0\n  c_CPPKeywords 1:0-1:2 3/3\n  c_CPPKeywords 2:0-2:5 6/6\n"},
+        // A word inside an identifier is not a keyword.
+        {"notify(x)", "c_CPP 1:0-2:0 0/0\n"},
+        // Braces nest in themselves.
+        {"{{}}", "c_CPP 1:0-2:0 0/0\n  c_CPPCodeBlock 1:0-1:3 1/1\n    c_CPPCodeBlock 1:1-1:2 1/1\n"},
+        // An include file name after #include and blanks.
+        {"#include  <a.h>", "c_CPP 1:0-2:0 0/0\n  c_CPPKeywords 1:0-1:7 8/8\n  c_Str_include 1:10-1:14 1/1\n"},
+        // The AFX block takes its start line over as its first child and ends with its end line.
+        {"//{{AFX_X\r\nint a;\r\n//}}AFX_X\r\nint",
+         "c_CPP 1:0-5:0 0/0\n  c_CPPAfxInsertBlock 1:0-3:8 7/0\n    c_CPPAfxInsertBlock_Start 1:0-1:8 7/0\n"
+         "    c_CPPAfxInsertBlock_End 3:0-3:8 7/0\n  c_CPPKeywords 4:0-4:2 3/3\n"},
+        // An unclosed block is closed by the end of the text.
+        {"{ int", "c_CPP 1:0-2:0 0/0\n  c_CPPCodeBlock 1:0-2:0 1/0 /p\n    c_CPPKeywords 1:2-1:4 3/3\n"},
+        // A line comment goes on over an escaped line end.
+        {"// a \\\r\nb\r\nint", "c_CPP 1:0-4:0 0/0\n  c_CPPCommentSL 1:0-2:1 2/1\n  c_CPPKeywords 3:0-3:2 3/3\n"},
+    };
+    for (const CASE& c : arCases)
+        EXPECT_EQ(c.pszBlocks, BuiltInBlocks(c.pszText)) << c.pszText;
+}
+
+TEST(NUVLexoraLexTextSchema, FileClassIsChosenByExtension)
+{
+    EXPECT_EQ("c_CPP 1:0-2:0 0/0\n  c_CPPKeywords 1:0-1:2 3/3\n", BuiltInBlocks("int", ".H"));
+    EXPECT_EQ("", BuiltInBlocks("int", ".txt"));
+    EXPECT_EQ("", BuiltInBlocks("int", ""));
+}
+
+TEST(NUVLexoraLexTextSchema, CommentTagsDoNotOverlap)
+{
+    const std::string strScheme = Scheme(
+        "lexClass:\r\n name = c_Comment\r\n parent = c_File\r\n start:tag = '/*'\r\n end:tag = '*/'\r\n");
+    // "/*/" is not a whole comment: the end tag is looked for after the start tag.
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_Comment 1:0-2:0 2/0 /p\n", SchemeBlocks(strScheme, "/*/ x"));
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_Comment 1:0-1:3 2/2\n", SchemeBlocks(strScheme, "/**/ x"));
+}
+
+TEST(NUVLexoraLexTextSchema, RestartRunLoopOffLetsLaterClassesFollow)
+{
+    // The list of c_File is B, A, C. After an A block the list starts over and B (start:class A)
+    // takes A over; with RestartRunLoop = 0 on A, C (after A in the list) is tried first and wins.
+    const std::string strClasses =
+        "lexClass:\r\n name = c_B\r\n parent = c_File\r\n start:class = c_A\r\n end:separators = ';'\r\n\r\n"
+        "lexClass:\r\n name = c_A\r\n parent = c_File\r\n start:tag = 'a'\r\n end:separators = ';'\r\n%s\r\n"
+        "lexClass:\r\n name = c_C\r\n parent = c_File\r\n start:tag = ';'\r\n end:tag = ';'\r\n";
+    std::string strRestart = Scheme(strClasses);
+    strRestart.replace(strRestart.find("%s"), 2, "");
+    std::string strNoRestart = Scheme(strClasses);
+    strNoRestart.replace(strNoRestart.find("%s"), 2, " RestartRunLoop = 0\r\n");
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_B 1:0-1:1 1/0\n    c_A 1:0-1:1 1/0\n  c_C 1:2-1:3 1/1\n",
+              SchemeBlocks(strRestart, "ab;;"));
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_A 1:0-1:1 1/0\n  c_C 1:2-1:3 1/1\n", SchemeBlocks(strNoRestart, "ab;;"));
+}
+
+TEST(NUVLexoraLexTextSchema, PreviousTagWithoutStartTagStartsAfterTheTag)
+{
+    // A class that starts wherever the text before ends with "=": the scan stops right after it.
+    const std::string strScheme = Scheme(
+        "lexClass:\r\n name = c_Value\r\n parent = c_File\r\n previous:tag = '='\r\n end:separators = @eol\r\n");
+    EXPECT_EQ("c_File 1:0-3:0 0/0\n  c_Value 1:4-1:6 0/0\n", SchemeBlocks(strScheme, "key=abc\r\nnone"));
+}
+
+TEST(NUVLexoraLexTextSchema, CrLfAndLfTextsGiveTheSameBlocks)
+{
+    const std::string strLF = "// c \\\nx\n/* a\n b */ int x = \"s\\\n t\";\n{\n'c' //{{AFX\n}\n//}}AFX\n#include <v>\n";
+    std::string strCRLF;
+    for (char ch : strLF)
+        strCRLF += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string strBlocks = BuiltInBlocks(strLF);
+    EXPECT_EQ(strBlocks, BuiltInBlocks(strCRLF));
+    EXPECT_NE(std::string::npos, strBlocks.find("c_CPPCommentML"));
+}
+
+TEST(NUVLexoraLexTextSchema, LoopingSchemesAndDeepNestingFinish)
+{
+    // A class that starts anywhere without consuming and never ends, nested in itself, and a class
+    // that takes over itself: each finishes with a bounded number of blocks.
+    const std::string strLoop = Scheme(
+        "lexClass:\r\n name = c_Any\r\n parent:dyn = c_File\r\n\r\n"
+        "lexClass:\r\n name = c_Self\r\n parent = c_File\r\n start:class = c_Self, c_Any\r\n end:separators = 'x'\r\n");
+    auto ptrSchema = NUVLexTestSchema(strLoop)->Clone();
+    auto ptrBuffer = NUVLexTestBuffer(std::string(2000, 'a') + "x\r\n" + std::string(2000, 'x'), ".t");
+    EXPECT_TRUE(NUVLexTestParse(*ptrSchema, *ptrBuffer) & nuvParseFinished);
+    EXPECT_LT(ptrSchema->GetBlockCount(), 20000);
+
+    // 100,000 nested braces: blocks nest as deep as the engine allows, then the text is plain.
+    auto ptrCpp = NUVLexTestBuiltInSchema();
+    auto ptrDeep = NUVLexTestBuffer(std::string(100000, '{') + std::string(100000, '}'));
+    EXPECT_TRUE(NUVLexTestParse(*ptrCpp, *ptrDeep) & nuvParseFinished);
+    EXPECT_EQ(CNUVLexoraLexParseEngine::c_nMaxNesting, ptrCpp->GetBlockCount());
+    CNUVLexoraTextIterator iter(ptrDeep.Get(), 256);
+    NUV_EDIT_TEXTBLOCK defaults;
+    CNUVEditTextBlockArray arRuns;
+    ptrCpp->GetRowRuns(&iter, 1, 0, -1, defaults, arRuns);
+    EXPECT_FALSE(arRuns.empty());
 }
