@@ -250,9 +250,12 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
     rec.nStartCol = pos.nCol;
     rec.nEntry = static_cast<uint16_t>(nChildEntry);
     rec.nDepthFlags = static_cast<uint16_t>(nDepth | NUV_LEX_BLOCKREC::c_nOpen);
-    const BOOL bClean = frame.bPassFresh && m_nCounter <= 0;
-    if (bClean)
-        rec.nDepthFlags |= NUV_LEX_BLOCKREC::c_nClean;
+    // Clean: the first block of a pass that began here, with no event tag pending once its start
+    // was consumed. What follows then depends on the position and the open blocks alone.
+    auto MarkClean = [&]() {
+        if (frame.bPassFresh && m_nCounter <= 0)
+            rec.nDepthFlags |= NUV_LEX_BLOCKREC::c_nClean;
+    };
 
     if (cls.bHasStart)
     {
@@ -277,6 +280,7 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
             const int nChars = CountChars(pText, nTag);
             rec.nStartTagLen = static_cast<uint16_t>(std::min(nChars, 0xFFFF));
             Advance(nChars);
+            MarkClean();
             return nuvTrialStarted;
         }
         // Started by class only: where the block just found starts.
@@ -287,12 +291,15 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
         rec.nStartCol = tail.rec.nStartCol;
         rec.nStartTagLen = tail.rec.nStartTagLen;
         if (bTailIsEnclosing)
+        {
+            MarkClean();
             return nuvTrialStarted;
+        }
         // A take-over: the block just found (a child of the enclosing block) becomes the new
         // block's first child.
         if (tail.rec.GetDepth() != nDepth || tail.rec.IsOpen())
             return nuvTrialNone;
-        rec.nDepthFlags = static_cast<uint16_t>((rec.nDepthFlags & ~NUV_LEX_BLOCKREC::c_nClean) | NUV_LEX_BLOCKREC::c_nTakeOver);
+        rec.nDepthFlags |= NUV_LEX_BLOCKREC::c_nTakeOver;
         return nuvTrialTakeOver;
     }
     if (cls.bToken)
@@ -313,6 +320,7 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
         const int nChars = CountChars(pText, nWord);
         rec.nStartTagLen = static_cast<uint16_t>(std::min(nChars, 0xFFFF));
         Advance(nChars);
+        MarkClean();
         NUV_EDIT_POSITION posEnd = m_pIter->GetCurrentPos();
         if (m_pIter->IsEOF() || !m_pIter->StepPosBack(posEnd))
             posEnd = NUV_EDIT_POSITION(pos.nLine, pos.nCol + nChars - 1);
@@ -321,6 +329,7 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
     }
     if (cls.bHasPrevious && !PreviousOK(cls, pText))
         return nuvTrialNone;
+    MarkClean();
     return nuvTrialStarted;
 }
 
