@@ -261,9 +261,13 @@ void WriteFile(const OPTIONS& opt, const std::string& strFile, CNUVLexoraBufferM
             else
                 strLine += line;
         }
-        if (opt.strFormat == "ansi")
+        else if (opt.strFormat == "ansi")
+        {
             strLine += "\x1b[0m";
-        strLine += "\n";
+        }
+        // Rows are separated by line ends: a text that ends with one ends with an empty row.
+        if (nRow > 1)
+            os << "\n";
         os << strLine;
     }
     if (opt.strFormat == "html")
