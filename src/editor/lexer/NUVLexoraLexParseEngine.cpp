@@ -13,6 +13,8 @@ namespace
 {
 // Characters scanned between two tests of the break event.
 constexpr int c_nBreakTestChars = 10;
+// Blocks the chain collects before a long parse hands them to the list.
+constexpr size_t c_nFlushBlocks = 65536;
 // Bytes a scan looks at per step of its fast path.
 constexpr int c_nScanChunk = 16384;
 
@@ -149,6 +151,10 @@ BOOL CNUVLexoraLexParseEngine::Link(NUV_LEX_BLOCKREC& rec, int nEntry)
             }
         }
     }
+    // A long parse with nothing old ahead hands its blocks to the list as it goes: the chain stays
+    // small, and painting sees the text parsed so far.
+    if (m_arChain.size() >= c_nFlushBlocks && m_setup.nLastRow == 0)
+        Flush();
     m_arChain.push_back(rec);
     m_nNewBlocks++;
     return TRUE;

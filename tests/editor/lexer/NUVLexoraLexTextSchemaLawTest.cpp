@@ -3,6 +3,7 @@
 // edits per seed for long runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -16,6 +17,7 @@ int EditCount(int nDefault)
     const int n = psz ? std::atoi(psz) : 0;
     return n > 0 ? n : nDefault;
 }
+
 
 const char c_szSample[] =
     "// A sample: comments, strings, braces, an include and the AFX block\r\n"
@@ -116,4 +118,65 @@ TEST(NUVLexoraLexTextSchemaLaw, RandomEditsEqualFullParse)
     }
     // Edits that leave the rest of the text as it was stop early (an unclosed comment does not).
     EXPECT_GT(nRejoined, nEdits / 4);
+}
+
+TEST(NUVLexoraLexTextSchemaLaw, LongParsesHandBlocksOverAsTheyGo)
+{
+    // More blocks than a parse collects before it hands them to the list, edited at both ends and
+    // in the middle, and typed line by line at its end.
+    std::string strText;
+    for (int i = 0; i < 40000; i++)
+        strText += "int a; { }\r\n";
+    auto ptrBuffer = NUVLexTestBuffer(strText);
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    EXPECT_EQ(80001, ptrSchema->GetBlockCount());
+    struct EDIT
+    {
+        int nRow;
+        int nCol;
+        const char* pszText;
+    };
+    const EDIT arEdits[] = {{15000, 0, "/*"}, {29000, 3, "*/"}, {1, 0, "{"}, {40001, 0, "}\r\nint"}, {15000, 0, "x"}};
+    for (const EDIT& edit : arEdits)
+    {
+        NUV_EDIT_POSITION posEnd;
+        ASSERT_TRUE(ptrBuffer->InsertText(edit.pszText, edit.nRow, edit.nCol + 1, FALSE, &posEnd));
+        const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol);
+        const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, 1);
+        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+        EXPECT_TRUE(ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE) & NUVLexoraLexAnalyser::nuvParseFinished);
+        NUVLexTestParse(*ptrFresh, *ptrBuffer);
+        ASSERT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema)) << edit.pszText;
+    }
+}
+
+TEST(NUVLexoraLexTextSchemaLaw, TypingLineByLineEqualsFullParse)
+{
+    // The sample typed a line at a time at the end of the text, each line parsed as it comes.
+    auto ptrBuffer = NUVLexTestBuffer("");
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    std::string strRest = c_szSample;
+    while (!strRest.empty())
+    {
+        const size_t nEnd = strRest.find("\r\n");
+        const std::string strLine = strRest.substr(0, nEnd + 2);
+        strRest.erase(0, nEnd + 2);
+        const int nRow = std::max(ptrBuffer->GetRowCount(), 1);
+        const int nCol = ptrBuffer->GetLineCharCount(nRow) + 1;
+        NUV_EDIT_POSITION posEnd;
+        ASSERT_TRUE(ptrBuffer->InsertText(strLine.c_str(), nRow, nCol, FALSE, &posEnd));
+        const NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
+        const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, 1);
+        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE);
+    }
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrFresh, *ptrBuffer);
+    EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema));
+    EXPECT_NE(std::string::npos, NUVLexTestDumpBlocks(*ptrSchema).find("c_CPPAfxInsertBlock_End"));
 }
