@@ -58,5 +58,8 @@ bench: native-release
 fuzz: setup
 	@scripts/fuzz.sh
 
+measure-open: win
+	@scripts/measure-open.sh
+
 clean:
 	rm -rf build
