@@ -3,6 +3,7 @@
 #   make test   builds everything and runs every test (native, Windows under Wine, end-to-end)
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
+#   make measure-open  the time a 100 MB file takes to show in the program under Wine
 #   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
 
 NATIVE     := build/native
@@ -10,7 +11,7 @@ NATIVE_REL := build/native-release
 WIN        := build/win
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench fuzz clean
+.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench fuzz measure-open clean
 
 all: build
 
@@ -57,6 +58,9 @@ bench: native-release
 
 fuzz: setup
 	@scripts/fuzz.sh
+
+measure-open: win
+	@scripts/measure-open.sh
 
 clean:
 	rm -rf build

@@ -270,3 +270,22 @@ TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
     Activate(hMain);
     EXPECT_EQ(WaitForMessageBox(m_app, 1500), nullptr);
 }
+
+TEST_F(DocumentFilesTest, ChoosingAnOpenFileAgainInOtherLetterCaseActivatesIt)
+{
+    ASSERT_TRUE(WriteFileBytes(PathOf("first.txt"), "first\r\n"));
+    ASSERT_TRUE(WriteFileBytes(PathOf("second.txt"), "second\r\n"));
+    const HWND hMain = StartAndOpen("\"first.txt\" \"second.txt\"", 2);
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_TRUE(WaitForTitle(GetDocumentWindows(hMain).front(), "second.txt"));
+
+    Activate(hMain);
+    PressKey('O', /*bCtrl=*/true);
+    const HWND hOpen = m_app.WaitForWindow("#32770", "Open");
+    ASSERT_NE(hOpen, nullptr);
+    ASSERT_TRUE(AnswerFileDialog(hOpen, m_strFolder, "\"FIRST.TXT\""));
+    Settle(m_app.GetProcess(), 500);
+    const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
+    ASSERT_EQ(arDocs.size(), 2u) << "the file was opened a second time";
+    EXPECT_EQ(GetWindowTextOf(arDocs.front()), "first.txt");
+}

@@ -41,6 +41,8 @@ BOOL Close(Handle h, Error& error);
 
 // FALSE when the path does not exist.
 BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status);
+// Sets the last-write time (in the units of NUV_FILESTATUS::nLastWriteTime).
+BOOL SetLastWriteTime(LPCTSTR pszPath, uint64_t nLastWriteTime);
 // Moves pszSource over pszTarget in one step (the target, if any, is replaced only when the move
 // succeeds).
 BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error);

@@ -160,6 +160,16 @@ BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status)
     return TRUE;
 }
 
+BOOL SetLastWriteTime(LPCTSTR pszPath, uint64_t nLastWriteTime)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(nLastWriteTime / 10000000u);
+    times[1].tv_nsec = static_cast<long>((nLastWriteTime % 10000000u) * 100u);
+    return pszPath && ::utimensat(AT_FDCWD, pszPath, times, 0) == 0;
+}
+
 BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
 {
     if (::rename(pszSource, pszTarget) != 0)

@@ -174,6 +174,20 @@ BOOL GetStatus(LPCTSTR pszPath, NUV_FILESTATUS& status)
     return TRUE;
 }
 
+BOOL SetLastWriteTime(LPCTSTR pszPath, uint64_t nLastWriteTime)
+{
+    const HANDLE h = ::CreateFileA(pszPath, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return FALSE;
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(nLastWriteTime & 0xFFFFFFFFu);
+    ft.dwHighDateTime = static_cast<DWORD>(nLastWriteTime >> 32);
+    const BOOL bOk = ::SetFileTime(h, nullptr, nullptr, &ft);
+    ::CloseHandle(h);
+    return bOk;
+}
+
 BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error)
 {
     if (!::MoveFileExA(pszSource, pszTarget, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -1,5 +1,6 @@
 #include "WinTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ CTestApp& GetTestApp()
     return g_app;
 }
 
-CMessageBoxAnswer::CMessageBoxAnswer(int nAnswer) : m_nAnswer(nAnswer)
+CMessageBoxAnswer::CMessageBoxAnswer(std::vector<int> arAnswers) : m_arAnswers(std::move(arAnswers))
 {
     t_pAnswer = this;
     m_hHook = ::SetWindowsHookExA(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId());
@@ -59,7 +60,8 @@ LRESULT CALLBACK CMessageBoxAnswer::Hook(int nCode, WPARAM wParam, LPARAM lParam
             char szText[1024] = {};
             ::GetDlgItemTextA(hWnd, 0xFFFF, szText, sizeof(szText));
             t_pAnswer->m_arTexts.push_back(szText);
-            ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(t_pAnswer->m_nAnswer), 0);
+            const size_t nIndex = std::min(t_pAnswer->m_arTexts.size(), t_pAnswer->m_arAnswers.size()) - 1;
+            ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(t_pAnswer->m_arAnswers[nIndex]), 0);
         }
     }
     return ::CallNextHookEx(nullptr, nCode, wParam, lParam);

@@ -19,11 +19,13 @@ public:
 };
 CTestApp& GetTestApp();
 
-// While it lives, every message box of this thread is answered with nAnswer; the texts shown are kept.
+// While it lives, the message boxes of this thread are answered in turn with the given answers
+// (the last one for every box after them); the texts shown are kept.
 class CMessageBoxAnswer
 {
 public:
-    explicit CMessageBoxAnswer(int nAnswer);
+    explicit CMessageBoxAnswer(int nAnswer) : CMessageBoxAnswer(std::vector<int>{nAnswer}) {}
+    explicit CMessageBoxAnswer(std::vector<int> arAnswers);
     ~CMessageBoxAnswer();
     CMessageBoxAnswer(const CMessageBoxAnswer&) = delete;
     CMessageBoxAnswer& operator=(const CMessageBoxAnswer&) = delete;
@@ -33,7 +35,7 @@ public:
 private:
     static LRESULT CALLBACK Hook(int nCode, WPARAM wParam, LPARAM lParam);
     HHOOK m_hHook;
-    int m_nAnswer;
+    std::vector<int> m_arAnswers;
 };
 
 // Runs the thread's messages until the queue is empty.

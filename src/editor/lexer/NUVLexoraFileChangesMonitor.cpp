@@ -1,0 +1,294 @@
+#include "editor/lexer/NUVLexoraFileChangesMonitor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "common/NUVSmartPtr.h"
+#include "editor/lexer/NUVLexoraSectionManager.h"
+#include "framework/base/Event.h"
+#include "framework/base/File.h"
+#include "framework/base/FileSystem.h"
+#include "framework/base/ThreadPriority.h"
+
+namespace NUVLexoraLexAnalyser
+{
+namespace
+{
+// What is known of one watched file.
+struct FILE_ENTRY
+{
+    CString strPath;
+    int nKind = 0;
+    BOOL bExists = FALSE;
+    uint64_t nSize = 0;
+    uint64_t nLastWriteTime = 0;
+};
+
+struct CHANGE
+{
+    CString strPath;
+    int nKind;
+    int nChange;
+};
+
+BOOL ReadStatus(const CString& strPath, FILE_ENTRY& entry)
+{
+    NUV_FILESTATUS status;
+    if (!NUVFileSystem::GetStatus(strPath, status) || (status.dwAttributes & NUV_FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    entry.nSize = status.nSize;
+    entry.nLastWriteTime = status.nLastWriteTime;
+    return TRUE;
+}
+
+uint64_t Distance(uint64_t a, uint64_t b)
+{
+    return a > b ? a - b : b - a;
+}
+}
+
+struct CNUVLexoraFileChangesMonitor::STATE
+{
+    mutable std::mutex mutex;                 // guards the members below
+    std::vector<FILE_ENTRY> arFiles;
+    CString strBaseFolder;
+    DWORD dwIntervalMs = kDefaultIntervalMs;
+    INUVLexoraFileChangesListener* pListener = nullptr;
+    CNUVSmartPtrInternalT<CCmdTarget> ptrKeepAlive;   // held while the thread runs
+    CEvent evStop{FALSE, TRUE};               // manual reset: the thread is asked to end
+    CEvent evEnded{FALSE, TRUE};              // manual reset: the thread has ended
+    std::atomic<std::thread::id> idThread{};
+
+    // Compares every file with what was seen; returns the changes found (the entries updated).
+    std::vector<CHANGE> Check()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<CHANGE> arChanges;
+        for (FILE_ENTRY& entry : arFiles)
+            CheckEntry(entry, arChanges, 2);
+        return arChanges;
+    }
+
+    void CheckEntry(FILE_ENTRY& entry, std::vector<CHANGE>& arChanges, int nFollowUps)
+    {
+        FILE_ENTRY now;
+        if (ReadStatus(entry.strPath, now))
+        {
+            const BOOL bCreated = !entry.bExists;
+            if (bCreated || now.nSize != entry.nSize || Distance(now.nLastWriteTime, entry.nLastWriteTime) > kTimeTolerance)
+            {
+                entry.bExists = TRUE;
+                entry.nSize = now.nSize;
+                entry.nLastWriteTime = now.nLastWriteTime;
+                arChanges.push_back({entry.strPath, entry.nKind, bCreated ? 1 : 0});
+            }
+            return;
+        }
+        if (!entry.bExists)
+            return;
+        entry.bExists = FALSE;
+        arChanges.push_back({entry.strPath, entry.nKind, 2});
+        // A file of that name in the base folder takes its place.
+        if (nFollowUps <= 0 || strBaseFolder.IsEmpty())
+            return;
+        const CString strMoved = strBaseFolder + AfxGetFileName(entry.strPath);
+        if (strMoved.CompareNoCase(entry.strPath) == 0)
+            return;
+        FILE_ENTRY probe;
+        if (ReadStatus(strMoved, probe))
+        {
+            entry.strPath = strMoved;
+            CheckEntry(entry, arChanges, nFollowUps - 1);
+        }
+    }
+};
+
+CNUVLexoraFileChangesMonitor::CNUVLexoraFileChangesMonitor() : m_pState(std::make_shared<STATE>())
+{
+}
+
+CNUVLexoraFileChangesMonitor::~CNUVLexoraFileChangesMonitor()
+{
+    Stop();
+}
+
+void CNUVLexoraFileChangesMonitor::SetBaseFolder(LPCTSTR pszFolder)
+{
+    const CString strFolder = CNUVLexoraSectionManager::WithFinalSeparator(pszFolder);
+    std::lock_guard lock(m_pState->mutex);
+    m_pState->strBaseFolder = strFolder;
+}
+
+CString CNUVLexoraFileChangesMonitor::GetBaseFolder() const
+{
+    std::lock_guard lock(m_pState->mutex);
+    return m_pState->strBaseFolder;
+}
+
+BOOL CNUVLexoraFileChangesMonitor::AddFile(CString& strPath, int nKind)
+{
+    std::lock_guard lock(m_pState->mutex);
+    FILE_ENTRY entry;
+    entry.nKind = nKind;
+    if (ReadStatus(strPath, entry))
+        entry.strPath = NUVFileSystem::GetFullPath(strPath);
+    else
+    {
+        const CString strInBase = m_pState->strBaseFolder + strPath;
+        if (!CNUVLexoraSectionManager::IsAbsolutePath(strPath) && !m_pState->strBaseFolder.IsEmpty() && ReadStatus(strInBase, entry))
+            entry.strPath = NUVFileSystem::GetFullPath(strInBase);
+        else
+            entry.strPath = strPath;
+    }
+    entry.bExists = ReadStatus(entry.strPath, entry);
+    strPath = entry.strPath;
+    for (FILE_ENTRY& existing : m_pState->arFiles)
+    {
+        if (existing.strPath.CompareNoCase(entry.strPath) == 0)
+        {
+            existing.nKind |= nKind;
+            return entry.bExists;
+        }
+    }
+    m_pState->arFiles.push_back(entry);
+    return entry.bExists;
+}
+
+void CNUVLexoraFileChangesMonitor::RemoveAll()
+{
+    std::lock_guard lock(m_pState->mutex);
+    m_pState->arFiles.clear();
+}
+
+int CNUVLexoraFileChangesMonitor::GetFileCount() const
+{
+    std::lock_guard lock(m_pState->mutex);
+    return static_cast<int>(m_pState->arFiles.size());
+}
+
+BOOL CNUVLexoraFileChangesMonitor::IsWatched(LPCTSTR pszPath) const
+{
+    std::lock_guard lock(m_pState->mutex);
+    return std::any_of(m_pState->arFiles.begin(), m_pState->arFiles.end(),
+                       [pszPath](const FILE_ENTRY& entry) { return entry.strPath.CompareNoCase(pszPath) == 0; });
+}
+
+void CNUVLexoraFileChangesMonitor::SetInterval(DWORD dwIntervalMs)
+{
+    std::lock_guard lock(m_pState->mutex);
+    m_pState->dwIntervalMs = std::max<DWORD>(dwIntervalMs, 1);
+}
+
+void CNUVLexoraFileChangesMonitor::CheckFiles(INUVLexoraFileChangesListener* pListener)
+{
+    if (!pListener)
+    {
+        std::lock_guard lock(m_pState->mutex);
+        pListener = m_pState->pListener;
+    }
+    for (const CHANGE& change : m_pState->Check())
+    {
+        if (pListener)
+            pListener->OnFileChanged(change.strPath, change.nKind, change.nChange);
+    }
+}
+
+BOOL CNUVLexoraFileChangesMonitor::IsRunning() const
+{
+    return m_thread.joinable() && !m_pState->evEnded.Lock(0);
+}
+
+BOOL CNUVLexoraFileChangesMonitor::Start(INUVLexoraFileChangesListener* pListener, CCmdTarget* pKeepAlive)
+{
+    if (IsRunning())
+        return TRUE;
+    if (m_thread.joinable())
+        Stop();
+    {
+        std::lock_guard lock(m_pState->mutex);
+        m_pState->pListener = pListener;
+        m_pState->ptrKeepAlive = CNUVSmartPtrInternalT<CCmdTarget>::AddRef(pKeepAlive);
+    }
+    m_pState->evStop.ResetEvent();
+    m_pState->evEnded.ResetEvent();
+    try
+    {
+        std::shared_ptr<STATE> pState = m_pState;
+        m_thread = std::thread([pState] {
+            pState->idThread.store(std::this_thread::get_id());
+            NUVSetCurrentThreadPriority(NUV_THREAD_PRIORITY_LOWEST);
+            for (;;)
+            {
+                DWORD dwInterval;
+                INUVLexoraFileChangesListener* pListenerNow;
+                {
+                    std::lock_guard lock(pState->mutex);
+                    dwInterval = pState->dwIntervalMs;
+                    pListenerNow = pState->pListener;
+                }
+                if (pState->evStop.Lock(dwInterval))
+                    break;
+                try
+                {
+                    for (const CHANGE& change : pState->Check())
+                    {
+                        if (pState->evStop.Lock(0))
+                            break;
+                        if (pListenerNow)
+                            pListenerNow->OnFileChanged(change.strPath, change.nKind, change.nChange);
+                    }
+                }
+                catch (...)
+                {
+                    // A listener's failure must not end the process from this thread.
+                }
+            }
+            CNUVSmartPtrInternalT<CCmdTarget> ptrRelease;
+            {
+                std::lock_guard lock(pState->mutex);
+                ptrRelease = std::move(pState->ptrKeepAlive);
+            }
+            ptrRelease.Release();
+            pState->evEnded.SetEvent();
+        });
+    }
+    catch (const std::exception&)
+    {
+        std::lock_guard lock(m_pState->mutex);
+        m_pState->ptrKeepAlive.Release();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CNUVLexoraFileChangesMonitor::Stop(DWORD dwWaitMs)
+{
+    if (!m_thread.joinable())
+        return TRUE;
+    m_pState->evStop.SetEvent();
+    if (m_thread.get_id() == std::this_thread::get_id())
+    {
+        // Asked from the polling thread itself (a listener): it ends after this call, on its own state.
+        m_thread.detach();
+        m_pState = std::make_shared<STATE>();
+        return FALSE;
+    }
+    if (m_pState->evEnded.Lock(dwWaitMs))
+    {
+        m_thread.join();
+        return TRUE;
+    }
+    // The thread keeps its state alive and finishes on its own; a new state serves from now on.
+    m_thread.detach();
+    auto pNew = std::make_shared<STATE>();
+    {
+        std::lock_guard lock(m_pState->mutex);
+        pNew->arFiles = m_pState->arFiles;
+        pNew->strBaseFolder = m_pState->strBaseFolder;
+        pNew->dwIntervalMs = m_pState->dwIntervalMs;
+    }
+    m_pState = std::move(pNew);
+    return FALSE;
+}
+}
