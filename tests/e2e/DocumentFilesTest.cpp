@@ -104,21 +104,21 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
     ASSERT_TRUE(m_app.Start());
     const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
     ASSERT_NE(hDialog, nullptr);
-    // Choose "All Files", the last filter: open the list with the mouse, pick with the keyboard.
+    // Choose "All Files", the last filter, with the keyboard: from the name field Tab reaches the
+    // filter list, and End picks its last entry without opening it.
     const HWND hFilter = FindChildById(hDialog, kFilterCombo);
     ASSERT_NE(hFilter, nullptr);
-    Settle(m_app.GetProcess(), 300);
-    for (int nAttempt = 0; nAttempt < 3 && ::SendMessageA(hFilter, CB_GETCURSEL, 0, 0) != kAllFilesFilter - 1; nAttempt++)
+    for (int nAttempt = 0; nAttempt < 5 && ::IsWindow(hDialog) && ::SendMessageA(hFilter, CB_GETCURSEL, 0, 0) != kAllFilesFilter - 1; nAttempt++)
     {
-        Activate(hDialog);
-        ClickChild(hFilter);
-        Settle(m_app.GetProcess());
-        if (!::SendMessageA(hFilter, CB_GETDROPPEDSTATE, 0, 0))
+        Settle(m_app.GetProcess(), 200);
+        if (!FocusFileDialogNameField(hDialog))
             continue;
+        PressKey(VK_TAB);
+        Settle(m_app.GetProcess(), 100);
         PressKey(VK_END);
-        PressKey(VK_RETURN);
-        Settle(m_app.GetProcess());
+        Settle(m_app.GetProcess(), 200);
     }
+    ASSERT_TRUE(::IsWindow(hDialog)) << "the Open dialog went away while the filter was chosen";
     ASSERT_EQ(::SendMessageA(hFilter, CB_GETCURSEL, 0, 0), static_cast<LRESULT>(kAllFilesFilter - 1));
     ASSERT_TRUE(AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\""));
 
@@ -239,7 +239,12 @@ TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
     const HANDLE hFile = ::CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     FILETIME ft;
     ::GetSystemTimeAsFileTime(&ft);
-    reinterpret_cast<ULARGE_INTEGER*>(&ft)->QuadPart += 10ull * 10000000ull;
+    ULARGE_INTEGER later = {};
+    later.LowPart = ft.dwLowDateTime;
+    later.HighPart = ft.dwHighDateTime;
+    later.QuadPart += 10ull * 10000000ull;   // ten seconds on
+    ft.dwLowDateTime = later.LowPart;
+    ft.dwHighDateTime = later.HighPart;
     ::SetFileTime(hFile, nullptr, nullptr, &ft);
     ::CloseHandle(hFile);
 

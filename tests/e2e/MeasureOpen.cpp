@@ -33,9 +33,8 @@ int main(int argc, char** argv)
     if (!hDialog)
         return 2;
     // Type the name, then time from Return.
-    Activate(hDialog);
-    const HWND hEdit = GetFileDialogNameEdit(hDialog);
-    ClickChild(hEdit);
+    if (!FocusFileDialogNameField(hDialog))
+        return 2;
     TypeText(strPath);
     const DWORD dwStart = ::GetTickCount();
     PressKey(VK_RETURN);

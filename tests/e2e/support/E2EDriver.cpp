@@ -541,6 +541,33 @@ HWND GetFileDialogNameEdit(HWND hDialog)
     return hEdit ? hEdit : FindChildById(hDialog, 0x480);   // edt1
 }
 
+bool FocusFileDialogNameField(HWND hDialog)
+{
+    // Keys only: a mouse click on the dialog while it is still busy has been seen to end it.
+    const HWND hEdit = GetFileDialogNameEdit(hDialog);
+    const DWORD dwThread = ::GetWindowThreadProcessId(hDialog, nullptr);
+    auto hasFocus = [&]
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(dwThread, &info) && info.hwndFocus == hEdit;
+    };
+    for (int nAttempt = 0; nAttempt < 4 && ::IsWindow(hDialog); nAttempt++)
+    {
+        Activate(hDialog);
+        if (hasFocus())
+            return true;
+        PressKey('N', false, false, true);
+        for (int i = 0; i < 40; i++)
+        {
+            if (hasFocus())
+                return true;
+            ::Sleep(50);
+        }
+    }
+    return hEdit && hasFocus();
+}
+
 namespace
 {
 // Types the text into the dialog's name field, replacing what it holds, and checks that it
@@ -548,23 +575,28 @@ namespace
 bool TypeIntoNameField(HWND hDialog, const std::string& strText)
 {
     const HWND hEdit = GetFileDialogNameEdit(hDialog);
-    for (int nAttempt = 0; nAttempt < 4; nAttempt++)
+    bool bTyped = false;
+    for (int nAttempt = 0; nAttempt < 4 && !bTyped && ::IsWindow(hDialog); nAttempt++)
     {
-        Activate(hDialog);
-        if (hEdit)
-            ClickChild(hEdit);
+        if (!FocusFileDialogNameField(hDialog))
+            continue;
         PressKey(VK_HOME);
         PressKey(VK_END, false, true);
         TypeText(strText);
-        ::Sleep(100);
-        if (!hEdit || GetWindowTextOf(hEdit) == strText)
+        // The program may be slow to take the keys: wait for them before judging.
+        for (int i = 0; i < 100 && !bTyped; i++)
         {
-            PressKey(VK_RETURN);
-            return true;
+            bTyped = !hEdit || GetWindowTextOf(hEdit) == strText;
+            if (!bTyped)
+                ::Sleep(50);
         }
-        ::Sleep(300);
     }
-    return false;
+    if (bTyped)
+        PressKey(VK_RETURN);
+    else
+        std::printf("the name field holds \"%s\" instead of \"%s\" (dialog %s)\n", GetWindowTextOf(hEdit).c_str(),
+                    strText.c_str(), ::IsWindow(hDialog) ? "open" : "gone");
+    return bTyped;
 }
 }
 

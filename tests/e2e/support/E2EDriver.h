@@ -96,6 +96,9 @@ HWND GetDriverWindow();
 std::vector<HWND> GetDocumentWindows(HWND hMain);
 // The file-name field of a file dialog.
 HWND GetFileDialogNameEdit(HWND hDialog);
+// Puts the keyboard focus into a file dialog's name field with its mnemonic (Alt+N) and waits
+// until it is there; FALSE when it never arrived.
+bool FocusFileDialogNameField(HWND hDialog);
 // Types a folder (if any) and then the names into a file dialog's name field, each followed by
 // Return; FALSE when the typing did not arrive.
 bool AnswerFileDialog(HWND hDialog, const std::string& strFolder, const std::string& strNames);

@@ -21,12 +21,14 @@ HWND CE2ETest::StartAndCancelOpenDialog(NUVE2E::CScrivoraProcess& app, const std
     const HWND hDialog = app.WaitForWindow("#32770", "Open");
     if (!hDialog)
         return nullptr;
-    // A click that arrives while the dialog is still settling can be lost: try again.
+    // A key that arrives while the dialog is still settling can be lost: try again, but only after
+    // waiting long enough that a slow one cannot still be on its way.
     for (int nAttempt = 0; nAttempt < 3 && ::IsWindow(hDialog); nAttempt++)
     {
+        NUVE2E::Settle(app.GetProcess(), 200);
         NUVE2E::Activate(hDialog);
-        NUVE2E::ClickChild(NUVE2E::FindChildById(hDialog, IDCANCEL));
-        for (int i = 0; i < 40 && ::IsWindow(hDialog); i++)
+        NUVE2E::PressKey(VK_ESCAPE);
+        for (int i = 0; i < 200 && ::IsWindow(hDialog); i++)
             ::Sleep(50);
     }
     return app.WaitForMainWindow();
