@@ -192,19 +192,22 @@ void BM_ReparseLineBreak(benchmark::State& state)
 }
 BENCHMARK(BM_ReparseLineBreak)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The coloured runs of 50 rows in the middle of the 100 MB text.
+// The coloured runs of 50 rows near the start (0), in the middle (1) or near the end (2) of the
+// 10 MB or 100 MB text: the cost of finding a row's blocks does not grow with the rows before it.
 void BM_RowRuns(benchmark::State& state)
 {
-    CNUVLexoraBufferManager& buffer = Buffer(10);
+    CNUVLexoraBufferManager& buffer = Buffer(static_cast<int>(state.range(0)));
     auto ptrSchema = NewSchema();
     CNUVLexoraTextIterator iter(&buffer, 256);
     ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), FALSE);
     NUV_EDIT_TEXTBLOCK defaults;
     CNUVEditTextBlockArray arRuns;
-    const int nRow = buffer.GetRowCount() / 2;
+    const int nRows = buffer.GetRowCount();
+    const int nRow = state.range(1) == 0 ? 100 : state.range(1) == 1 ? nRows / 2 : nRows - 100;
     for (auto _ : state)
         for (int r = nRow; r < nRow + 50; r++)
             ptrSchema->GetRowRuns(&iter, r, 0, -1, defaults, arRuns);
+    state.counters["row"] = nRow;
 }
-BENCHMARK(BM_RowRuns)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RowRuns)->ArgsProduct({{1, 10}, {0, 1, 2}})->Unit(benchmark::kMicrosecond)->UseRealTime();
 }

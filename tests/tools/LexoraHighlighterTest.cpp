@@ -64,7 +64,7 @@ TEST(LexoraHighlighter, FormatsOfOneFile)
     EXPECT_EQ("c_CPP 1:0 3:0\n  c_CPPKeywords 1:0 1:2\n  c_CPPCommentSL 1:7 1:14\n", blocks.strOut);
 
     const NUV_RESULT stats = RunLexora({"--format", "runs", "--stats", strFile});
-    EXPECT_NE(std::string::npos, stats.strErr.find("bytes, 2 rows, 3 blocks, parse"));
+    EXPECT_NE(std::string::npos, stats.strErr.find(": 15 bytes, 2 rows, 3 blocks, parse"));
     EXPECT_NE(std::string::npos, stats.strErr.find("MB/s"));
     std::remove(strFile.c_str());
 }

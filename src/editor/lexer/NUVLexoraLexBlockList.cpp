@@ -61,14 +61,15 @@ void CNUVLexoraLexBlockList::RemoveAll()
         delete pPage;
     m_arPages.clear();
     m_arPageStart.clear();
-    m_arGroupMinDepth.clear();
+    m_arMinDepthTree.clear();
+    m_nLeaves = 0;
     m_nCount = 0;
 }
 
 size_t CNUVLexoraLexBlockList::GetMemoryBytes() const
 {
     return (m_arPages.size() + m_arSpare.size()) * sizeof(PAGE) + m_arPages.capacity() * sizeof(PAGE*) +
-           m_arPageStart.capacity() * sizeof(int) + m_arGroupMinDepth.capacity() * sizeof(int) +
+           m_arPageStart.capacity() * sizeof(int) + m_arMinDepthTree.capacity() * sizeof(int) +
            m_arSpare.capacity() * sizeof(PAGE*);
 }
 
@@ -192,30 +193,46 @@ int CNUVLexoraLexBlockList::GetParent(int nIndex) const
     const int nDepth = m_arPages[static_cast<size_t>(nPage)]->ar[nOffset].GetDepth();
     if (nDepth == 0)
         return -1;
-    // Back through the page, then over pages (and groups of pages) that hold nothing shallower.
-    for (;;)
+    // Back through the page, then to the last earlier page that holds something shallower.
+    const PAGE& own = *m_arPages[static_cast<size_t>(nPage)];
+    for (int i = nOffset - 1; i >= 0; i--)
+        if (own.ar[i].GetDepth() < nDepth)
+            return m_arPageStart[static_cast<size_t>(nPage)] + i;
+    nPage = FindPageBelowDepth(static_cast<size_t>(nPage), nDepth);
+    if (nPage < 0)
+        return -1;
+    const PAGE& page = *m_arPages[static_cast<size_t>(nPage)];
+    for (int i = page.nCount - 1; i >= 0; i--)
+        if (page.ar[i].GetDepth() < nDepth)
+            return m_arPageStart[static_cast<size_t>(nPage)] + i;
+    return -1;
+}
+
+int CNUVLexoraLexBlockList::FindPageBelowDepth(size_t nBefore, int nDepth) const
+{
+    nBefore = std::min(nBefore, m_arPages.size());
+    // The nodes that cover pages [0, nBefore), visited from the right: the first with a
+    // shallower block holds the page, found by going down its rightmost such branch.
+    size_t nLeft = m_nLeaves;
+    size_t nRight = m_nLeaves + nBefore;
+    size_t arLeftNodes[64];
+    int nLeftNodes = 0;
+    size_t nFound = 0;
+    for (; nLeft < nRight && !nFound; nLeft /= 2, nRight /= 2)
     {
-        const PAGE& page = *m_arPages[static_cast<size_t>(nPage)];
-        for (int i = nOffset - 1; i >= 0; i--)
-            if (page.ar[i].GetDepth() < nDepth)
-                return m_arPageStart[static_cast<size_t>(nPage)] + i;
-        nPage--;
-        while (nPage >= 0)
-        {
-            const size_t nGroup = static_cast<size_t>(nPage) / c_nGroupPages;
-            if (static_cast<size_t>(nPage) % c_nGroupPages == c_nGroupPages - 1 && m_arGroupMinDepth[nGroup] >= nDepth)
-            {
-                nPage -= c_nGroupPages;
-                continue;
-            }
-            if (m_arPages[static_cast<size_t>(nPage)]->nMinDepth < nDepth)
-                break;
-            nPage--;
-        }
-        if (nPage < 0)
-            return -1;
-        nOffset = m_arPages[static_cast<size_t>(nPage)]->nCount;
+        if (nLeft & 1)
+            arLeftNodes[nLeftNodes++] = nLeft++;
+        if ((nRight & 1) && m_arMinDepthTree[nRight - 1] < nDepth)
+            nFound = nRight - 1;
     }
+    for (int i = nLeftNodes - 1; i >= 0 && !nFound; i--)
+        if (m_arMinDepthTree[arLeftNodes[i]] < nDepth)
+            nFound = arLeftNodes[i];
+    if (!nFound)
+        return -1;
+    while (nFound < m_nLeaves)
+        nFound = m_arMinDepthTree[2 * nFound + 1] < nDepth ? 2 * nFound + 1 : 2 * nFound;
+    return static_cast<int>(nFound - m_nLeaves);
 }
 
 void CNUVLexoraLexBlockList::UpdateMinDepth(size_t nPage)
@@ -225,25 +242,28 @@ void CNUVLexoraLexBlockList::UpdateMinDepth(size_t nPage)
     for (int i = 0; i < page.nCount; i++)
         nMin = std::min(nMin, page.ar[i].GetDepth());
     page.nMinDepth = nMin;
-    const size_t nGroup = nPage / c_nGroupPages;
-    int nGroupMin = INT_MAX;
-    for (size_t p = nGroup * c_nGroupPages; p < std::min(m_arPages.size(), (nGroup + 1) * c_nGroupPages); p++)
-        nGroupMin = std::min(nGroupMin, m_arPages[p]->nMinDepth);
-    m_arGroupMinDepth[nGroup] = nGroupMin;
+    size_t nNode = m_nLeaves + nPage;
+    m_arMinDepthTree[nNode] = nMin;
+    for (nNode /= 2; nNode >= 1; nNode /= 2)
+        m_arMinDepthTree[nNode] = std::min(m_arMinDepthTree[2 * nNode], m_arMinDepthTree[2 * nNode + 1]);
 }
 
 void CNUVLexoraLexBlockList::Reindex()
 {
     m_arPageStart.resize(m_arPages.size());
-    m_arGroupMinDepth.assign((m_arPages.size() + c_nGroupPages - 1) / c_nGroupPages, INT_MAX);
+    m_nLeaves = 1;
+    while (m_nLeaves < m_arPages.size())
+        m_nLeaves *= 2;
+    m_arMinDepthTree.assign(2 * m_nLeaves, INT_MAX);
     int nStart = 0;
     for (size_t p = 0; p < m_arPages.size(); p++)
     {
         m_arPageStart[p] = nStart;
         nStart += m_arPages[p]->nCount;
-        int& nGroupMin = m_arGroupMinDepth[p / c_nGroupPages];
-        nGroupMin = std::min(nGroupMin, m_arPages[p]->nMinDepth);
+        m_arMinDepthTree[m_nLeaves + p] = m_arPages[p]->nMinDepth;
     }
+    for (size_t nNode = m_nLeaves - 1; nNode >= 1; nNode--)
+        m_arMinDepthTree[nNode] = std::min(m_arMinDepthTree[2 * nNode], m_arMinDepthTree[2 * nNode + 1]);
     m_nCount = nStart;
 }
 

@@ -53,7 +53,7 @@ inline int64_t NUVLexPosKey(const NUV_EDIT_POSITION& pos) { return NUVLexPosKey(
 // The blocks of a text in list order: by start position, a parent before its children, blocks with
 // one start outer before inner. Records live in pages of c_nPageSize; each page carries a line
 // offset for all of its records, so that moving every later block down after a line break touches
-// one number per page. Lookups by position and by parent are logarithmic or close to it. Not
+// one number per page. Lookups by position and by parent are logarithmic in the blocks. Not
 // thread-safe: the text schema's data lock guards it.
 class CNUVLexoraLexBlockList
 {
@@ -101,7 +101,6 @@ private:
         int nMinDepth;
         NUV_LEX_BLOCKREC ar[c_nPageSize];
     };
-    static constexpr int c_nGroupPages = 64;
 
     PAGE* NewPage();
     void FreePage(PAGE* pPage);
@@ -110,11 +109,16 @@ private:
     // Recomputes the page starts and minimum depths after a change of pages.
     void Reindex();
     void UpdateMinDepth(size_t nPage);
+    // The last page before nBefore holding a block shallower than nDepth, or -1.
+    int FindPageBelowDepth(size_t nBefore, int nDepth) const;
     int64_t GetPageFirstKey(size_t nPage) const;
 
     std::vector<PAGE*> m_arPages;
     std::vector<int> m_arPageStart;     // global index of each page's first record
-    std::vector<int> m_arGroupMinDepth; // minimum depth of each group of c_nGroupPages pages
+    // Minimum depths of the pages as a tree: node 1 the root, node n has children 2n and 2n+1,
+    // page p is leaf m_nLeaves + p (leaves past the last page hold INT_MAX).
+    std::vector<int> m_arMinDepthTree;
+    size_t m_nLeaves = 0;
     std::vector<PAGE*> m_arSpare;       // pages kept for reuse
     int m_nCount = 0;
 };

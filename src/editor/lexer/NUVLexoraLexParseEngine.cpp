@@ -57,8 +57,7 @@ int CNUVLexoraLexParseEngine::CountChars(const char* pText, int nBytes) const
     for (int i = 0; i < nBytes; nChars++)
     {
         const BYTE nByte = static_cast<BYTE>(pText[i]);
-        const char chNext = pText[i + 1];
-        i += (tables.arLeadByte[nByte] && i + 1 < nBytes && chNext != '\r' && chNext != '\n') ? 2 : 1;
+        i += (tables.arLeadByte[nByte] && i + 1 < nBytes && pText[i + 1] != '\r' && pText[i + 1] != '\n') ? 2 : 1;
     }
     return nChars;
 }

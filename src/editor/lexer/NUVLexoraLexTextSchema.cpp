@@ -27,8 +27,8 @@ NUV_EDIT_POSITION EffectiveEnd(const NUV_LEX_BLOCKREC& rec, const NUV_EDIT_POSIT
 }
 }
 
-// Turns completed blocks into progress events: not more often than the interval, and not while
-// the previous one is still waiting to be taken.
+// Turns completed blocks into progress events, not more often than the interval. A newer event
+// replaces one still waiting (SendCompleted).
 class CNUVLexoraLexTextSchema::CProgress : public INUVLexoraLexParseObserver
 {
 public:
@@ -49,11 +49,6 @@ public:
         const DWORD dwNow = NUVGetTickCount();
         if (m_schema.m_dwProgressIntervalMs > 0 && dwNow - m_dwLast < m_schema.m_dwProgressIntervalMs)
             return FALSE;
-        {
-            std::lock_guard<std::mutex> lock(m_schema.m_mutexCompleted);
-            if (!m_schema.m_mapCompleted.empty())
-                return FALSE;   // the last one was not taken yet
-        }
         m_dwLast = dwNow;
         return TRUE;
     }
@@ -124,7 +119,7 @@ void CNUVLexoraLexTextSchema::Close()
     CSingleLock lockParse(&m_lockParse, TRUE);
     CSingleLock lockData(&m_lockData, TRUE);
     m_blocks.RemoveAll();
-    m_bStale = FALSE;
+    m_bStale = false;
 }
 
 int CNUVLexoraLexTextSchema::FindRootEntry(const CString& strExt, BOOL bBackground) const
@@ -166,7 +161,10 @@ void CNUVLexoraLexTextSchema::SendCompleted(const NUV_LEX_BLOCKREC& rec, int nFr
     ptrBlock->m_nParsedFromRow = nFromRow;
     ptrBlock->m_nParsedToRow = nToRow;
     {
+        // The newer block replaces one not taken yet, as its event replaces the waiting one: the
+        // set never holds more than the newest block, whatever became of the older events.
         std::lock_guard<std::mutex> lock(m_mutexCompleted);
+        m_mapCompleted.clear();
         m_mapCompleted[ptrBlock.Get()] = ptrBlock;
         m_ptrLastCompleted = ptrBlock;
     }
@@ -298,7 +296,7 @@ int CNUVLexoraLexTextSchema::ParseFull(BOOL bBackground, CNUVLexoraTextIterator*
     {
         CSingleLock lockData(&m_lockData, TRUE);
         m_blocks.RemoveAll();
-        m_bStale = FALSE;
+        m_bStale = false;
         m_bBlocksBackground = bBackground;
     }
     NUV_LEX_PARSESTATS stats;
@@ -431,11 +429,13 @@ int CNUVLexoraLexTextSchema::ParseFrom(BOOL bBackground, CNUVLexoraTextIterator*
 int CNUVLexoraLexTextSchema::ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd,
                                                   int nAction)
 {
+    // The parse lock too: a parse in progress holds positions of the text before the edit.
     CSingleLock lockParse(&m_lockParse);
     CSingleLock lockData(&m_lockData);
-    if (!lockParse.Lock(c_nShiftWaitMs) || !lockData.Lock(c_nShiftWaitMs))
+    const DWORD dwWait = m_dwShiftWaitMs;
+    if (!lockParse.Lock(dwWait) || !lockData.Lock(dwWait))
     {
-        m_bStale = TRUE;
+        m_bStale = true;
         return nuvParseFound | nuvParseStale;
     }
     if (m_blocks.IsEmpty() || (nAction != 1 && nAction != 2))

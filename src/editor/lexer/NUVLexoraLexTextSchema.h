@@ -1,6 +1,7 @@
 // CNUVLexoraLexTextSchema: a text scheme bound to one text: its class trees, its blocks, the parse.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,7 +97,7 @@ public:
     // the blocks from a little before it are parsed again until they meet the old ones. An end of
     // (0, 0) parses to the end of the text. bBackground chooses the background trees (without
     // ParseOnScreen classes). With bSendEvents: event 1 before, event 2 now and then as blocks
-    // are completed (at most one waiting at a time), event 3 after with the result.
+    // are completed (a newer one replaces one still waiting), event 3 after with the result.
     // Returns nuvParseFinished when the blocks are complete; nuvParseBreak when the break event
     // stopped it (GetUnfinishedRegion tells what to parse again); nuvParseError without an iterator
     // or trees. A text whose extension no file class accepts gets no blocks (nuvParseFinished).
@@ -143,7 +144,8 @@ public:
     // The break event: signalled, a running parse stops at its next check. Manual reset.
     CEvent& GetBreakEvent() { return m_evBreak; }
     // Takes a block reported by event 2 out of the set of completed blocks: the block when it was
-    // still there, else null. Without a block: the last completed block reported (left in place).
+    // still there (the set holds only the newest block reported), else null. Without a block: the
+    // last completed block reported (left in place).
     CNUVLexoraLexTextBlockPtr TakeCompletedBlock(const CNUVLexoraLexTextBlock* pBlock = nullptr);
     // After a parse that stopped at the break event: the region to parse again (empty otherwise).
     CNUVLexoraTextRegion GetUnfinishedRegion();
@@ -155,6 +157,8 @@ public:
     CNUVLexoraLexClass* FindFileClass(const CString& strExt, BOOL bBackground) const;
     // Progress events no more often than this (tests set 0 for one per completion).
     void SetProgressInterval(DWORD dwMs) { m_dwProgressIntervalMs = dwMs; }
+    // How long ShiftBlocksAfterEdit waits for each lock (c_nShiftWaitMs unless a test sets less).
+    void SetShiftWait(DWORD dwMs) { m_dwShiftWaitMs = dwMs; }
 
 protected:
     ~CNUVLexoraLexTextSchema() override;
@@ -185,7 +189,8 @@ private:
     std::unique_ptr<CNUVLexoraLexRunTable> m_ptrTable;
     CNUVLexoraLexBlockList m_blocks;
     BOOL m_bBlocksBackground = TRUE;   // the forest the blocks' entries belong to
-    BOOL m_bStale = FALSE;             // a shift failed: the next parse is full
+    std::atomic<bool> m_bStale{false}; // a shift failed: the next parse is full (set without the locks)
+    DWORD m_dwShiftWaitMs = c_nShiftWaitMs;
     mutable CCriticalSection m_lockData;
     mutable CCriticalSection m_lockParse;
     CEvent m_evBreak{FALSE, TRUE};

@@ -459,9 +459,8 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
         WriteFile(opt, strFile, *ptrBuffer, ptrSchema.Get(), iter, os);
         if (opt.bStats)
         {
-            size_t nBytes = 0;
-            for (int i = 1; i <= ptrBuffer->GetRowCount(); i++)
-                nBytes += ptrBuffer->GetLineView(i).size() + 1;
+            // The bytes of the file as read (line ends of any style).
+            const size_t nBytes = strText.size();
             char sz[256];
             std::snprintf(sz, sizeof(sz), "%s: %zu bytes, %d rows, %d blocks, parse %.3f s, %.1f MB/s\n", strFile.c_str(),
                           nBytes, ptrBuffer->GetRowCount(), ptrSchema ? ptrSchema->GetBlockCount() : 0, dSeconds,

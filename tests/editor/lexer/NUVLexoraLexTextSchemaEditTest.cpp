@@ -2,9 +2,14 @@
 // breaking a parse off, row runs, collapsable blocks and the progress events.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <thread>
 
 #include "common/NUVNotifySinkImpl.h"
+#include "common/NUVNotifySinkImplMT.h"
+#include "common/NUVNotifyThreadDispatcher.h"
+#include "common/NUVNotifyThreadWaker.h"
 #include "editor/lexer/TextSchemaTestSupport.h"
 
 using namespace NUVLexoraLexAnalyser;
@@ -207,7 +212,7 @@ public:
 };
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, ProgressEventsWaitUntilTaken)
+TEST(NUVLexoraLexTextSchemaEdit, ProgressEventsKeepOnlyTheNewestBlock)
 {
     auto ptrBuffer = NUVLexTestBuffer(LongText(50));
     auto ptrSchema = NUVLexTestBuiltInSchema();
@@ -226,8 +231,143 @@ TEST(NUVLexoraLexTextSchemaEdit, ProgressEventsWaitUntilTaken)
         listener.m_bTake = FALSE;
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
         ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), TRUE);
-        // Never taken: the first one stays waiting and no other is sent.
-        EXPECT_EQ(1, listener.m_nEvents);
-        EXPECT_TRUE(ptrSchema->TakeCompletedBlock());
+        // Never taken: each newer block replaced the one before it in the set.
+        EXPECT_EQ(ptrSchema->GetBlockCount(), listener.m_nEvents);
+        const CNUVLexoraLexTextBlockPtr ptrLast = ptrSchema->TakeCompletedBlock();
+        ASSERT_TRUE(ptrLast);
+        EXPECT_EQ(0, ptrLast->m_nDepth);   // the file block ends last
+        EXPECT_EQ(ptrLast, ptrSchema->TakeCompletedBlock(ptrLast.Get()));
+        EXPECT_FALSE(ptrSchema->TakeCompletedBlock(ptrLast.Get()));
     }
+}
+
+namespace
+{
+// A waker whose thread can never be woken: every post to it fails.
+class CDeadWaker : public INUVNotifyThreadWaker
+{
+public:
+    BOOL Wake() override { return FALSE; }
+};
+
+// Takes what event 2 brings, on the thread that created it (the user-interface thread's role).
+class CThreadProgressListener
+{
+public:
+    explicit CThreadProgressListener(CNUVLexoraLexTextSchema& schema) : m_schema(schema), m_sink(this)
+    {
+        m_sink.AdviseHandler(schema.GetConnection(), 2, &CThreadProgressListener::OnProgress);
+    }
+    void OnProgress(DWORD, WPARAM wParam, LPARAM)
+    {
+        m_nEvents++;
+        m_ptrTaken = m_schema.TakeCompletedBlock(reinterpret_cast<CNUVLexoraLexTextBlock*>(wParam));
+    }
+
+    CNUVLexoraLexTextSchema& m_schema;
+    CNUVNotifySinkImplMT<CThreadProgressListener> m_sink;
+    int m_nEvents = 0;
+    CNUVLexoraLexTextBlockPtr m_ptrTaken;
+};
+
+// A full parse with events on a thread of its own.
+void ParseOnWorker(CNUVLexoraLexTextSchema& schema, CNUVLexoraBufferManager& buffer)
+{
+    std::thread worker([&] {
+        CNUVLexoraTextIterator iter(&buffer, 256);
+        schema.ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), TRUE);
+    });
+    worker.join();
+}
+}
+
+TEST(NUVLexoraLexTextSchemaEdit, ProgressFromAWorkerWaitsAsOneEventPerListener)
+{
+    auto ptrBuffer = NUVLexTestBuffer(LongText(200));
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    ptrSchema->SetProgressInterval(0);
+    CThreadProgressListener listener(*ptrSchema);
+    ParseOnWorker(*ptrSchema, *ptrBuffer);
+    // Hundreds of blocks completed while the listener's thread was busy: one event waits.
+    auto ptrDispatcher = CNUVNotifyThreadDispatcher::GetForCurrentThread();
+    ASSERT_TRUE(ptrDispatcher);
+    EXPECT_EQ(1, ptrDispatcher->GetPendingCount());
+    EXPECT_EQ(1, CNUVNotifyThreadDispatcher::PumpCurrentThread());
+    EXPECT_EQ(1, listener.m_nEvents);
+    // It brings the newest block, still in the set.
+    ASSERT_TRUE(listener.m_ptrTaken);
+    EXPECT_EQ(ptrSchema->TakeCompletedBlock(), listener.m_ptrTaken);
+    EXPECT_EQ(0, listener.m_ptrTaken->m_nDepth);
+}
+
+TEST(NUVLexoraLexTextSchemaEdit, FailedProgressPostsKeepNothing)
+{
+    auto ptrBuffer = NUVLexTestBuffer(LongText(200));
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    ptrSchema->SetProgressInterval(0);
+    CThreadProgressListener listener(*ptrSchema);
+    auto ptrDispatcher = CNUVNotifyThreadDispatcher::GetForCurrentThread();
+    ASSERT_TRUE(ptrDispatcher);
+    ptrDispatcher->SetWaker(std::make_unique<CDeadWaker>());
+    ParseOnWorker(*ptrSchema, *ptrBuffer);
+    EXPECT_EQ(0, ptrDispatcher->GetPendingCount());
+    EXPECT_EQ(0, CNUVNotifyThreadDispatcher::PumpCurrentThread());
+    // The last block is remembered, but neither the set nor an event holds it.
+    const CNUVLexoraLexTextBlockPtr ptrLast = ptrSchema->TakeCompletedBlock();
+    ASSERT_TRUE(ptrLast);
+    EXPECT_EQ(2, ptrLast->GetRefCount());
+    EXPECT_FALSE(ptrSchema->TakeCompletedBlock(ptrLast.Get()));
+}
+
+TEST(NUVLexoraLexTextSchemaEdit, ShiftWithoutTheLocksLeavesTheBlocksAndAsksForAFullParse)
+{
+    NUV_PARSED parsed = Parsed(LongText(50));
+    CNUVLexoraLexTextSchema& schema = *parsed.ptrSchema;
+    const std::string strBefore = NUVLexTestDumpBlocks(schema);
+    schema.SetShiftWait(20);
+    // A parse on another thread holds the parse lock while its listener handles event 3.
+    std::promise<void> inHandler;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    struct CBlocker
+    {
+        std::promise<void>* pIn;
+        std::shared_future<void> done;
+        void OnEnd(DWORD, WPARAM, LPARAM)
+        {
+            pIn->set_value();
+            done.wait();
+        }
+    } blocker{&inHandler, released};
+    CNUVNotifySinkImpl<CBlocker> sink(&blocker);
+    sink.AdviseHandler(schema.GetConnection(), 3, &CBlocker::OnEnd);
+    std::thread worker([&] {
+        CNUVLexoraTextIterator iter(parsed.ptrBuffer.Get(), 256);
+        schema.ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), TRUE);
+    });
+    inHandler.get_future().wait();
+
+    // A line inserted at the top while the parse holds its lock.
+    NUV_EDIT_POSITION posEnd;
+    parsed.ptrBuffer->InsertText("/* new */\r\n", 1, 1, FALSE, &posEnd);
+    const int nResult = schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(2, 0), 1);
+    release.set_value();
+    worker.join();
+    sink.UnadviseAll();
+    EXPECT_TRUE(nResult & nuvParseStale);
+    EXPECT_EQ(strBefore, NUVLexTestDumpBlocks(schema));   // not moved
+
+    // The parse of the edited region that follows is a full one, and right.
+    CNUVLexoraTextIterator iter(parsed.ptrBuffer.Get(), 256);
+    EXPECT_TRUE(schema.ParseRange(TRUE, &iter, NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(2, 0), FALSE) & nuvParseFinished);
+    EXPECT_TRUE(schema.GetLastParseStats().bFull);
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrFresh, *parsed.ptrBuffer);
+    EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(schema));
+    // With the locks free, blocks move again.
+    parsed.ptrBuffer->InsertText("x", 30, 4, FALSE, &posEnd);
+    EXPECT_EQ(0, schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(30, 3), NUV_EDIT_POSITION(30, 4), 1) & nuvParseStale);
+    const auto ptrBrace = schema.GetBlockAt(NUV_EDIT_POSITION(30, 11));
+    EXPECT_EQ("c_CPPCodeBlock", ptrBrace->GetClassName());
+    EXPECT_EQ(NUV_EDIT_POSITION(30, 11), ptrBrace->m_posStart);
 }

@@ -108,7 +108,7 @@ int RunRandomEdits(unsigned nSeed, int nEdits)
 
 TEST(NUVLexoraLexTextSchemaLaw, RandomEditsEqualFullParse)
 {
-    const int nEdits = EditCount(150);
+    const int nEdits = EditCount(350);
     int nRejoined = 0;
     for (unsigned nSeed = 1; nSeed <= 6; nSeed++)
     {

@@ -146,3 +146,90 @@ TEST(NUVLexoraLexTextSchema, LoopingSchemesAndDeepNestingFinish)
     ptrCpp->GetRowRuns(&iter, 1, 0, -1, defaults, arRuns);
     EXPECT_FALSE(arRuns.empty());
 }
+
+TEST(NUVLexoraLexTextSchema, LookBehindStopsAtTheIteratorsLimit)
+{
+    // "#include" then blanks then "<": the blanks are skipped backwards, but no further than the
+    // iterator keeps behind its position (256 bytes here), wherever the row lies in the text.
+    struct CASE
+    {
+        int nBlanks;
+        bool bInclude;
+    };
+    for (const CASE& c : {CASE{1, true}, CASE{248, true}, CASE{249, false}, CASE{5000, false}})
+    {
+        const std::string strRow = "#include" + std::string(static_cast<size_t>(c.nBlanks), ' ') + "<a.h>";
+        for (const std::string& strText : {strRow, std::string(3000, '\n') + strRow, "int\r\n" + strRow + "\r\n" + strRow})
+        {
+            const std::string strBlocks = BuiltInBlocks(strText);
+            EXPECT_EQ(c.bInclude, strBlocks.find("c_Str_include") != std::string::npos) << c.nBlanks;
+        }
+    }
+}
+
+TEST(NUVLexoraLexTextSchema, LookBehindDecidesTheSameAfterEdits)
+{
+    // Blanks typed and deleted between "#include" and "<" around the limit: the region parse
+    // agrees with a full parse each time.
+    auto ptrBuffer = NUVLexTestBuffer("int a;\r\n#include" + std::string(246, ' ') + "<a.h> int\r\nint b;\r\n");
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    for (int nStep = 0; nStep < 6; nStep++)
+    {
+        const BOOL bInsert = nStep < 4;
+        if (bInsert)
+            ASSERT_TRUE(ptrBuffer->InsertText(" ", 2, 10, FALSE, nullptr));
+        else
+            ASSERT_TRUE(ptrBuffer->DeleteText(2, 10, 2, 13, FALSE));
+        const NUV_EDIT_POSITION posFrom(2, 9);
+        const NUV_EDIT_POSITION posTo(2, bInsert ? 10 : 12);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, bInsert ? 1 : 2);
+        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, bInsert ? posTo : posFrom, FALSE);
+        NUVLexTestParse(*ptrFresh, *ptrBuffer);
+        ASSERT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema)) << nStep;
+        EXPECT_EQ(nStep < 2 || nStep >= 4, NUVLexTestDumpBlocks(*ptrSchema).find("c_Str_include") != std::string::npos) << nStep;
+    }
+}
+
+TEST(NUVLexoraLexTextSchema, OnScreenParseAddsParseOnScreenClassesForTheRowsAsked)
+{
+    const std::string strScheme = Scheme(
+        "lexClass:\r\n name = c_Comment\r\n parent = c_File\r\n start:tag = '/*'\r\n end:tag = '*/'\r\n"
+        " txt:colorFG = 0x00FF00\r\n\r\n"
+        "lexClass:\r\n name = c_Seven\r\n parent = c_File\r\n ParseOnScreen = 1\r\n token:tag = '7'\r\n"
+        " txt:colorFG = 0xFF0000\r\n");
+    auto ptrSchema = NUVLexTestSchema(strScheme)->Clone();
+    auto ptrBuffer = NUVLexTestBuffer("7 7\r\n/* 7\r\n7 */ 7\r\n7\r\n", ".t");
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    // The background parse leaves the on-screen class out.
+    EXPECT_EQ("c_File 1:0-6:0 0/0\n  c_Comment 2:0-3:3 2/2\n", NUVLexTestDumpBlocks(*ptrSchema));
+
+    CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+    auto RowText = [&](int nRow, const CNUVLexoraLexOnScreenParseCnt* pScreen) {
+        NUV_EDIT_TEXTBLOCK defaults;
+        CNUVEditTextBlockArray arRuns;
+        ptrSchema->GetRowRuns(&iter, nRow, 0, -1, defaults, arRuns, pScreen);
+        std::string str;
+        for (const NUV_EDIT_TEXTBLOCK& run : arRuns)
+            str += std::to_string(run.nPos) + "-" + std::to_string(run.nNextBlockPos) + ":" +
+                   (run.clrBlock[0].GetEffective() == NUVRgb(255, 0, 0) ? "7" : run.clrBlock[0].GetEffective() == NUVRgb(0, 255, 0) ? "c" : "-") + " ";
+        return str;
+    };
+    // Rows 3 and 4, starting inside the comment: the 7 in it stays comment, the others are found.
+    CNUVLexoraLexOnScreenParseCntPtr ptrScreen;
+    ASSERT_TRUE(ptrSchema->ParseVisibleRows(&iter, 3, 4, ptrScreen));
+    ASSERT_TRUE(ptrScreen);
+    EXPECT_EQ("0-4:c 4-5:- 5-6:7 ", RowText(3, ptrScreen.Get()));
+    EXPECT_EQ("0-1:7 ", RowText(4, ptrScreen.Get()));
+    // Without the on-screen result the row has the background blocks only.
+    EXPECT_EQ("0-4:c 4-6:- ", RowText(3, nullptr));
+    // Rows after the last one asked for are not parsed.
+    ASSERT_TRUE(ptrSchema->ParseVisibleRows(&iter, 1, 1, ptrScreen));
+    EXPECT_EQ("0-1:7 1-2:- 2-3:7 ", RowText(1, ptrScreen.Get()));
+    EXPECT_EQ("0-6:- ", RowText(3, ptrScreen.Get()));
+    // Without an iterator: no result.
+    EXPECT_FALSE(ptrSchema->ParseVisibleRows(nullptr, 1, 1, ptrScreen));
+    EXPECT_FALSE(ptrScreen);
+}
