@@ -21,18 +21,6 @@ std::vector<std::string> TitlesOf(const std::vector<HWND>& arWindows)
     return arTitles;
 }
 
-bool WaitForDocumentCount(HWND hMain, size_t nCount, DWORD dwTimeoutMs = 10000)
-{
-    const DWORD dwStart = ::GetTickCount();
-    while (GetDocumentWindows(hMain).size() != nCount)
-    {
-        if (::GetTickCount() - dwStart > dwTimeoutMs)
-            return false;
-        ::Sleep(50);
-    }
-    return true;
-}
-
 bool WaitForFile(const std::string& strPath, DWORD dwTimeoutMs = 10000)
 {
     const DWORD dwStart = ::GetTickCount();
@@ -236,17 +224,7 @@ TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
     for (int i = 0; i < 30; i++)
         strMore += "a longer line of text written by another program " + std::to_string(i) + "\r\n";
     ASSERT_TRUE(WriteFileBytes(strPath, "one\r\n" + strMore));
-    const HANDLE hFile = ::CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    FILETIME ft;
-    ::GetSystemTimeAsFileTime(&ft);
-    ULARGE_INTEGER later = {};
-    later.LowPart = ft.dwLowDateTime;
-    later.HighPart = ft.dwHighDateTime;
-    later.QuadPart += 10ull * 10000000ull;   // ten seconds on
-    ft.dwLowDateTime = later.LowPart;
-    ft.dwHighDateTime = later.HighPart;
-    ::SetFileTime(hFile, nullptr, nullptr, &ft);
-    ::CloseHandle(hFile);
+    ASSERT_TRUE(SetLastWriteFromNow(strPath, 10));
 
     // Away and back: the question; No keeps the text and asks again next time.
     Activate(GetDriverWindow());

@@ -175,6 +175,25 @@ bool WriteFileBytes(const std::string& strPath, const std::string& strBytes)
     return std::fclose(pFile) == 0 && bOk;
 }
 
+bool SetLastWriteFromNow(const std::string& strPath, int nSeconds)
+{
+    const HANDLE hFile = ::CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME ft;
+    ::GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER when = {};
+    when.LowPart = ft.dwLowDateTime;
+    when.HighPart = ft.dwHighDateTime;
+    when.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(nSeconds) * 10000000LL);
+    ft.dwLowDateTime = when.LowPart;
+    ft.dwHighDateTime = when.HighPart;
+    const bool bOk = ::SetFileTime(hFile, nullptr, nullptr, &ft) != FALSE;
+    ::CloseHandle(hFile);
+    return bOk;
+}
+
 bool ReadFileBytes(const std::string& strPath, std::string& strBytes)
 {
     FILE* pFile = std::fopen(strPath.c_str(), "rb");
@@ -532,6 +551,18 @@ std::vector<HWND> GetDocumentWindows(HWND hMain)
             arWindows.push_back(h);
     }
     return arWindows;
+}
+
+bool WaitForDocumentCount(HWND hMain, size_t nCount, DWORD dwTimeoutMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (GetDocumentWindows(hMain).size() != nCount)
+    {
+        if (::GetTickCount() - dwStart > dwTimeoutMs)
+            return false;
+        ::Sleep(50);
+    }
+    return true;
 }
 
 HWND GetFileDialogNameEdit(HWND hDialog)

@@ -62,6 +62,8 @@ std::string GetScrivoraPath();
 std::string MakeTempFolder(const char* pszName);
 void RemoveTree(const std::string& strFolder);
 bool WriteFileBytes(const std::string& strPath, const std::string& strBytes);
+// Gives the file a last-write time that many seconds from now, whatever the file system's resolution.
+bool SetLastWriteFromNow(const std::string& strPath, int nSeconds);
 bool ReadFileBytes(const std::string& strPath, std::string& strBytes);
 
 // Real input through the system's input queue.
@@ -94,6 +96,8 @@ RECT ChildRectIn(HWND hWndOuter, HWND hWndChild);
 HWND GetDriverWindow();
 // The MDI children of the main window, topmost (most recently active) first.
 std::vector<HWND> GetDocumentWindows(HWND hMain);
+// Waits until the main window holds that many document windows.
+bool WaitForDocumentCount(HWND hMain, size_t nCount, DWORD dwTimeoutMs = 10000);
 // The file-name field of a file dialog.
 HWND GetFileDialogNameEdit(HWND hDialog);
 // Puts the keyboard focus into a file dialog's name field with its mnemonic (Alt+N) and waits

@@ -11,7 +11,7 @@ protected:
     void SetUp() override { NUVE2E::DeleteAppSettings(); }
     void TearDown() override;
 
-    // Starts the program and answers the start-up Open dialog with Cancel (clicking the button).
+    // Starts the program and answers the start-up Open dialog with Cancel (the Escape key).
     // Returns the main window, or null.
     HWND StartAndCancelOpenDialog(NUVE2E::CScrivoraProcess& app, const std::string& strArguments = "");
 
