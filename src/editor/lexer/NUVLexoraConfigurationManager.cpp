@@ -90,9 +90,9 @@ void CNUVLexoraConfigurationManager::RunReload(CEvent* pAbandon)
         {
             LoadThemes(pAbandon, bFromFile);
             LoadSchemes(pAbandon, bFromFile);
+            // Each scheme was coloured by the current theme as it was loaded.
             if (pAbandon && pAbandon->IsSignalled())
                 bSend12 = FALSE;   // the next reload sends it
-            m_schemes.ApplyTheme(m_themes.GetTheme(m_strThemeName).Get());
         }
     }
     if (bSend12)

@@ -63,8 +63,9 @@ public:
     // The first scheme in load order that accepts the extension (with its dot), or null.
     CNUVLexoraLexTextSchemaPtr GetSchemaForExt(const CString& strExt);
     CNUVLexoraLexTextSchemaPtr GetSchema(const CString& strName);
-    // Makes the named theme current and applies it to every template and to pSchema. A name that is
-    // not loaded restores the schemes' own colours.
+    // Makes the named theme current: every template is replaced by a copy in its colours (templates
+    // handed out are never changed), and pSchema is coloured too. A name that is not loaded restores
+    // the schemes' own colours.
     void SetTheme(const CString& strName, CNUVLexoraLexTextSchema* pSchema = nullptr);
     CString GetThemeName();
     CNUVLexoraColorThemePtr GetTheme(const CString& strName);

@@ -91,7 +91,13 @@ CNUVLexoraLexTextSchemaPtr CNUVLexoraTextSchemesManager::GetSchemaForExt(const C
 
 void CNUVLexoraTextSchemesManager::ApplyTheme(const CNUVLexoraColorTheme* pTheme)
 {
+    // Templates handed out are never changed (others may be copying them): each is replaced by a
+    // coloured copy.
     for (auto& entry : m_mapSchemes)
-        entry.second->ApplyTheme(pTheme);
+    {
+        CNUVLexoraLexTextSchemaPtr ptrCopy = entry.second->Clone();
+        ptrCopy->ApplyTheme(pTheme);
+        entry.second = ptrCopy;
+    }
 }
 }

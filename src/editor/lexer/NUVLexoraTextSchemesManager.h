@@ -40,7 +40,7 @@ public:
     CNUVLexoraLexTextSchemaPtr GetSchemaForExt(const CString& strExt) const;
     const CNUVLexoraSchemaFileInfoList& GetEntries() const { return m_arEntries; }
     const CStringArray& GetNames() const { return m_arNames; }
-    // Applies the theme (null: the schemes' own colours) to every template.
+    // Replaces every template by a copy coloured by the theme (null: the schemes' own colours).
     void ApplyTheme(const CNUVLexoraColorTheme* pTheme);
 
     CCriticalSection& GetLock() { return m_lockRead; }

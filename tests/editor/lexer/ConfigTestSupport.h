@@ -90,7 +90,8 @@ struct CONFIG_EVENT
 {
     DWORD dwEvent = 0;
     std::string strName;                       // wParam read as a text (events 10 and 11)
-    CNUVSmartPtrInternalT<CCmdTarget> ptrObject;   // lParam, referenced by the recorder
+    LPARAM nValue = 0;                          // wParam of other events
+    CNUVSmartPtrInternalT<CCmdTarget> ptrObject;   // the event's object, referenced by the recorder
 };
 
 // Records events of a connection on the constructing thread; Pump delivers the waiting ones.
@@ -128,9 +129,12 @@ private:
     {
         CONFIG_EVENT e;
         e.dwEvent = dwEvent;
-        if (dwEvent != 12 && wParam)
+        e.nValue = static_cast<LPARAM>(wParam);
+        if ((dwEvent == 10 || dwEvent == 11) && wParam)
             e.strName = reinterpret_cast<LPCTSTR>(wParam);
-        e.ptrObject = CNUVSmartPtrInternalT<CCmdTarget>::AddRef(reinterpret_cast<CCmdTarget*>(lParam));
+        // Event 2 of a parser carries its block in wParam; events 10 and 11 their object in lParam.
+        const LPARAM nObject = dwEvent == 2 ? static_cast<LPARAM>(wParam) : (dwEvent == 10 || dwEvent == 11 ? lParam : 0);
+        e.ptrObject = CNUVSmartPtrInternalT<CCmdTarget>::AddRef(reinterpret_cast<CCmdTarget*>(nObject));
         m_arEvents.push_back(std::move(e));
     }
 

@@ -161,9 +161,11 @@ TEST_F(ConfigurationManagerTest, ChangedThemeSendsEvent11WithTheCurrentTheme)
 
     // The parent of the current theme changes: the current theme is applied again and travels with
     // the event, not the reloaded one.
+    auto ptrHandedOut = m_ptrManager->GetSchema("Alpha");
     m_folder.Write("Default.thm", ThemeText("c_Alpha", "0xCC00"));   // another size: seen at once
     m_ptrManager->CheckFilesNow();
     EXPECT_EQ(ColourOf(*m_ptrManager->GetSchema("Alpha"), ".a"), NUVRgb(0, 0xCC, 0));
+    EXPECT_EQ(ColourOf(*ptrHandedOut, ".a"), NUVRgb(0, 0, 0xAA)) << "a template handed out never changes";
     ASSERT_EQ(m_recorder.PumpUntil(1), 1u);
     const auto arEvents = m_recorder.Take();
     EXPECT_EQ(arEvents[0].dwEvent, 11u);
