@@ -305,6 +305,12 @@ CStringArray CNUVLexoraConfigurationManager::GetSchemeNames()
     return m_schemes.GetNames();
 }
 
+CNUVLexoraSchemaFileInfoList CNUVLexoraConfigurationManager::GetSchemeEntries()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_schemes.GetEntries();
+}
+
 CStringArray CNUVLexoraConfigurationManager::GetThemeNames()
 {
     CSingleLock lock(&m_lock, TRUE);

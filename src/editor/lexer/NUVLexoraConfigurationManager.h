@@ -70,8 +70,9 @@ public:
     CString GetThemeName();
     CNUVLexoraColorThemePtr GetTheme(const CString& strName);
     CNUVLexoraColorThemePtr GetCurrentTheme();
-    // Scheme and theme names in load order.
+    // Scheme and theme names in load order; the scheme entries as the configuration lists them.
     CStringArray GetSchemeNames();
+    CNUVLexoraSchemaFileInfoList GetSchemeEntries();
     CStringArray GetThemeNames();
     CNUVNotifyConnectionMT* GetConnection() const { return m_pConnection.Get(); }
 
