@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ public:
     CTempFolder()
     {
         const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A random part: several test programs may run at once.
         m_path = std::filesystem::temp_directory_path() /
-                 ("nuv-config-" + std::string(pInfo->test_suite_name()) + "-" + pInfo->name());
+                 ("nuv-config-" + std::string(pInfo->test_suite_name()) + "-" + pInfo->name() + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path / "sub");
     }
