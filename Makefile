@@ -4,14 +4,18 @@
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
 #   make measure-open  the time a 100 MB file takes to show in the program under Wine
+#   make tsan   the threaded tests under the thread sanitizer (build/tsan)
 #   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
 
 NATIVE     := build/native
 NATIVE_REL := build/native-release
 WIN        := build/win
+TSAN       := build/tsan
+# The test programs whose code runs threads; TSAN_SEEDS repeats them.
+TSAN_TESTS := nuv_editor_lexer_tests nuv_editor_text_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win run test test-native test-win test-e2e bench fuzz measure-open clean
+.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open clean
 
 all: build
 
@@ -29,6 +33,13 @@ $(WIN)/build.ninja:
 
 native: setup $(NATIVE)/build.ninja
 	ninja -C $(NATIVE) -j $(JOBS)
+
+$(TSAN)/build.ninja:
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DNUV_TSAN=ON
+
+tsan: setup $(TSAN)/build.ninja
+	ninja -C $(TSAN) -j $(JOBS) $(TSAN_TESTS)
+	@scripts/tsan.sh $(TSAN) $(TSAN_TESTS)
 
 native-release: setup $(NATIVE_REL)/build.ninja
 	ninja -C $(NATIVE_REL) -j $(JOBS)

@@ -9,6 +9,7 @@
 #include "app/Resource.h"
 #include "app/ScrivoraDoc.h"
 #include "app/ScrivoraView.h"
+#include "editor/lexer/NUVLexoraBufferLexerLink.h"
 #include "framework/base/FileSystem.h"
 #include "framework/win/Document.h"
 #include "framework/win/FileDialog.h"
@@ -137,6 +138,8 @@ BOOL CScrivoraApp::InitInstance()
     SetRegistryKey("Tamberly Software Sample Applications");
     LoadStdProfileSettings(4);
 
+    // Every text buffer gets its parser and the shared configuration of schemes and themes.
+    NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink::Install();
     m_pDocTemplate = new CMultiDocTemplate(IDR_SCRIVOTYPE, RUNTIME_CLASS(CScrivoraDoc), RUNTIME_CLASS(CChildFrame),
                                            RUNTIME_CLASS(CScrivoraView));
     AddDocTemplate(m_pDocTemplate);

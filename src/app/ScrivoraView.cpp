@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "app/MainFrm.h"
 #include "app/ScrivoraDoc.h"
+#include "app/config/ScrivoraBuiltInConfig.h"
+#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/win/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CScrivoraView, CView)
@@ -28,7 +32,30 @@ int CScrivoraView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         ptrBuffer->SetFileExt(".cpp");   // a new, unnamed document is C++ text
         pDoc->SetBufferManager(ptrBuffer.Get());
     }
+    // Every new window sets the built-in configuration; when it is in force already nothing reloads.
+    if (auto ptrManager = NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink::GetSharedManager())
+        ptrManager->SetInMemoryConfig(CScrivoraBuiltInConfig::GetConfigText(), CScrivoraBuiltInConfig::GetSchemeText(),
+                                      CScrivoraBuiltInConfig::GetThemeText());
+    AdviseParser();
     return 0;
+}
+
+void CScrivoraView::AdviseParser()
+{
+    CScrivoraDoc* pDoc = GetDocument();
+    CNUVLexoraBufferManager* pBuffer = pDoc ? pDoc->GetBufferManager() : nullptr;
+    auto* pLink = pBuffer ? static_cast<NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink*>(pBuffer->GetParser()) : nullptr;
+    if (m_bParserAdvised || !pLink)
+        return;
+    m_bParserAdvised = TRUE;
+    for (DWORD dwEvent : {2u, 3u})
+        m_parseSink.AdviseHandler(pLink->GetLexParser()->GetConnection(), dwEvent, &CScrivoraView::OnParseEvent);
+}
+
+void CScrivoraView::OnParseEvent(DWORD, WPARAM, LPARAM)
+{
+    if (m_hWnd)
+        Invalidate(FALSE);
 }
 
 int CScrivoraView::GetLineHeight()
@@ -60,11 +87,24 @@ void CScrivoraView::OnDraw(CDC* pDC)
     const int nHeight = GetLineHeight();
     const int nTabSize = pBuffer->GetTabSize();
     std::string strExpanded;
+    std::vector<int> arCharAt;   // offset in strExpanded of each character of the row
+    auto* pLink = static_cast<NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink*>(pBuffer->GetParser());
+    NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema* pSchema = pLink ? pLink->GetLexParser()->GetTextSchema() : nullptr;
+    CNUVSmartPtrInternalT<CNUVLexoraTextIterator> ptrIter;
+    if (pSchema)
+        ptrIter = CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(pBuffer));
+    TEXTMETRICA tm = {};
+    pDC->GetTextMetrics(&tm);
+    const int nCharWidth = std::max(1, static_cast<int>(tm.tmAveCharWidth));
+    NUV_EDIT_TEXTBLOCK defaults;
+    CNUVEditTextBlockArray arRuns;
     for (int nRow = m_nTopLine + 1, y = 0; nRow <= pBuffer->GetRowCount() && y < rc.bottom; nRow++, y += nHeight)
     {
         strExpanded.clear();
+        arCharAt.clear();
         for (const char ch : pBuffer->GetLineView(nRow))
         {
+            arCharAt.push_back(static_cast<int>(strExpanded.size()));
             if (ch == '\t')
                 strExpanded.append(static_cast<size_t>(nTabSize - static_cast<int>(strExpanded.size()) % nTabSize), ' ');
             else
@@ -72,7 +112,28 @@ void CScrivoraView::OnDraw(CDC* pDC)
             if (strExpanded.size() > 4096)
                 break;   // nothing past this is visible
         }
-        pDC->TextOut(2, y, strExpanded.data(), static_cast<int>(strExpanded.size()));
+        arCharAt.push_back(static_cast<int>(strExpanded.size()));
+        arRuns.clear();
+        if (pSchema)
+            pSchema->GetRowRuns(ptrIter.Get(), nRow, 0, -1, defaults, arRuns);
+        if (arRuns.empty())
+        {
+            pDC->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+            pDC->TextOut(2, y, strExpanded.data(), static_cast<int>(strExpanded.size()));
+            continue;
+        }
+        // Each run in its colour (the characters are the bytes of this single-byte text).
+        const int nChars = static_cast<int>(arCharAt.size()) - 1;
+        for (const NUV_EDIT_TEXTBLOCK& run : arRuns)
+        {
+            const int nFrom = arCharAt[static_cast<size_t>(std::clamp(run.nPos, 0, nChars))];
+            const int nTo = arCharAt[static_cast<size_t>(std::clamp(run.nNextBlockPos, 0, nChars))];
+            if (nTo <= nFrom)
+                continue;
+            const COLORREF clr = run.clrBlock[0].GetEffective();
+            pDC->SetTextColor(clr == NUV_COLOR_NOTSET ? ::GetSysColor(COLOR_WINDOWTEXT) : clr);
+            pDC->TextOut(2 + nFrom * nCharWidth, y, strExpanded.data() + nFrom, nTo - nFrom);
+        }
     }
     pDC->SelectObject(hOld);
 }

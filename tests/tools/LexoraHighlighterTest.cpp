@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -141,5 +143,36 @@ TEST(LexoraHighlighter, BadInputGivesAMessageAndAFailure)
     EXPECT_EQ(0, broken.nExit) << broken.strErr;
     EXPECT_EQ("int\n", broken.strOut);
     for (const std::string& str : {strFile, strScheme, strIni})
+        std::remove(str.c_str());
+}
+
+// --watch keeps running and prints a line for each reloaded file while the files change.
+TEST(LexoraHighlighter, WatchPrintsEachReload)
+{
+    const std::string strScheme = WriteTemp("lexora_watch.schclass", "lexClass:\r\n name = c_W\r\n parent:file = <*.w>\r\n");
+    const std::string strTheme = WriteTemp("lexora_watch.theme", "[c_W]\r\ncolorFG=0x112233\r\n");
+    const std::string strIni = WriteTemp("lexora_watch.ini", "[Schemes]\r\nW = lexora_watch.schclass\r\n[Themes]\r\nDark = lexora_watch.theme\r\n");
+    // Each file is replaced in one step, so that the polling sees one change per file.
+    auto Replace = [](const std::string& strPath, const std::string& strText) {
+        std::ofstream(strPath + ".new", std::ios::binary) << strText;
+        std::rename((strPath + ".new").c_str(), strPath.c_str());
+    };
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Replace(strTheme, "[c_W]\r\ncolorFG=0x445566\r\nBold=1\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Replace(strScheme, "lexClass:\r\n name = c_W\r\n parent:file = <*.w|*.ww>\r\n");
+    });
+    const NUV_RESULT result = RunLexora({"--config", strIni, "--theme", "Dark", "--watch", "--interval", "5", "--exit-after", "3", "--watch-ms", "20000"});
+    writer.join();
+    EXPECT_EQ(0, result.nExit) << result.strErr;
+    EXPECT_EQ("configuration reloaded: 1 schemes, 1 themes\ntheme reloaded: Dark\nscheme reloaded: W\n", result.strOut);
+    EXPECT_NE(std::string::npos, result.strErr.find("watching 3 files every 5 ms")) << result.strErr;
+
+    // Bad watch arguments.
+    for (const std::vector<std::string>& arArgs : std::vector<std::vector<std::string>>{
+             {"--watch"}, {"--config", strIni, "--watch", "--interval", "0"}, {"--config", strIni, "--watch", "--exit-after", "x"}})
+        EXPECT_EQ(2, RunLexora(arArgs).nExit);
+    for (const std::string& str : {strScheme, strTheme, strIni})
         std::remove(str.c_str());
 }

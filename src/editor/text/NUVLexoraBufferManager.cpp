@@ -872,6 +872,8 @@ void CNUVLexoraBufferManager::TakeTextFrom(CNUVLexoraBufferManager& source)
     m_bUnicodeFile = source.m_bUnicodeFile;
     m_pUndoRedoManager->Clear();
     m_pUndoRedoManager->SetSavePoint();
+    if (m_bParserEnabled && m_pLexerLink)
+        m_pLexerLink->ResumeBackgroundParse(/*bTextReplaced=*/TRUE);
 }
 
 void CNUVLexoraBufferManager::Close()
@@ -933,6 +935,8 @@ void CNUVLexoraBufferManager::TransferText(CArchive& ar, int nEncoding, BOOL bWr
     const CString strExt = pszFileExt ? CString(pszFileExt) : AfxGetFileExt(pFile->GetFilePath());
     if (!strExt.IsEmpty())
         SetFileExt(strExt);
+    if (m_bParserEnabled && m_pLexerLink)
+        m_pLexerLink->ResumeBackgroundParse(/*bTextReplaced=*/ar.IsLoading());
 }
 
 BOOL CNUVLexoraBufferManager::LooksLikeWideText(CFile* pFile)

@@ -32,8 +32,12 @@ public:
     // The parser.
     // Stops a background parse and returns when it has stopped; called before every change of the text.
     virtual void HaltBackgroundParse() = 0;
-    // The text between the two positions was inserted (nAction 1) or deleted (nAction 2).
+    // The text between the two positions was inserted (nAction 1) or deleted (nAction 2). Ends
+    // what HaltBackgroundParse began: the background parse may go on.
     virtual void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction) = 0;
+    // Lets the background parse go on after HaltBackgroundParse when no change is reported: the
+    // text was saved, or (bTextReplaced) replaced as a whole, which asks for a full parse.
+    virtual void ResumeBackgroundParse(BOOL bTextReplaced) { (void)bTextReplaced; }
     // The parser's current text scheme (its template's identity), or null.
     virtual CCmdTarget* GetParserScheme() = 0;
     // Gives the parser a scheme (a template that it copies), or none.

@@ -3,10 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraColorThemesManager.h"
+#include "editor/lexer/NUVLexoraConfigurationManager.h"
 #include "editor/lexer/NUVLexoraLexCfgFileReader.h"
 #include "editor/lexer/NUVLexoraLexClass_file.h"
 #include "editor/lexer/NUVLexoraLexTextSchema.h"
@@ -15,6 +16,7 @@
 #include "framework/base/Archive.h"
 #include "framework/base/CodePage.h"
 #include "framework/base/MemFile.h"
+#include "tools/lexora/NUVLexoraConfigWatch.h"
 
 using namespace NUVLexoraLexAnalyser;
 
@@ -31,6 +33,10 @@ struct OPTIONS
     std::string strFormat = "html";
     std::string strOut;
     bool bStats = false;
+    bool bWatch = false;
+    std::string strInterval;
+    std::string strExitAfter;
+    std::string strWatchMs;
     std::vector<std::string> arFiles;
 };
 
@@ -50,14 +56,6 @@ BOOL ReadWholeFile(const std::string& strPath, std::string& strText)
     return TRUE;
 }
 
-std::string Trim(const std::string& str)
-{
-    const size_t nFirst = str.find_first_not_of(" \t\r\n");
-    if (nFirst == std::string::npos)
-        return std::string();
-    return str.substr(nFirst, str.find_last_not_of(" \t\r\n") - nFirst + 1);
-}
-
 std::string Lower(std::string str)
 {
     for (char& ch : str)
@@ -66,40 +64,18 @@ std::string Lower(std::string str)
     return str;
 }
 
-// The entries "name = path" of the [Schemes] or [Themes] section of an ini text; paths relative to
-// strFolder. Text after ';' is a description.
-std::vector<std::pair<std::string, std::string>> IniSection(const std::string& strText, const char* pszSection,
-                                                            const std::string& strFolder)
+// A whole number within [nMin, nMax]; an empty text keeps nValue.
+bool ReadNumber(const std::string& strText, int nMin, int nMax, int& nValue)
 {
-    std::vector<std::pair<std::string, std::string>> arEntries;
-    std::istringstream in(strText);
-    std::string strLine;
-    bool bIn = false;
-    while (std::getline(in, strLine))
-    {
-        strLine = Trim(strLine);
-        if (strLine.empty() || strLine[0] == ';')
-            continue;
-        if (strLine[0] == '[')
-        {
-            bIn = Lower(strLine) == Lower(std::string("[") + pszSection + "]");
-            continue;
-        }
-        const size_t nEq = strLine.find('=');
-        if (!bIn || nEq == std::string::npos)
-            continue;
-        std::string strValue = strLine.substr(nEq + 1);
-        const size_t nSemi = strValue.find(';');
-        if (nSemi != std::string::npos)
-            strValue.resize(nSemi);
-        strValue = Trim(strValue);
-        const bool bAbsolute = !strValue.empty() && (strValue[0] == '/' || strValue[0] == '\\' ||
-                                                    (strValue.size() > 1 && strValue[1] == ':'));
-        if (!bAbsolute && !strFolder.empty())
-            strValue = strFolder + "/" + strValue;
-        arEntries.emplace_back(Trim(strLine.substr(0, nEq)), strValue);
-    }
-    return arEntries;
+    if (strText.empty())
+        return true;
+    if (strText.size() > 9 || strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::stoi(strText);
+    if (n < nMin || n > nMax)
+        return false;
+    nValue = n;
+    return true;
 }
 
 std::string HexColor(COLORREF clr)
@@ -278,7 +254,10 @@ void WriteFile(const OPTIONS& opt, const std::string& strFile, CNUVLexoraBufferM
 const char* CNUVLexoraHighlighter::GetUsage()
 {
     return "usage: lexora [--config FILE.ini] [--scheme NAME] [--theme NAME] [--format html|ansi|runs|blocks]\n"
-           "              [-o OUT] [--stats] FILE...\n";
+           "              [-o OUT] [--stats] FILE...\n"
+           "       lexora --config FILE.ini --watch [--interval MS] [--exit-after N] [--watch-ms MS] [FILE...]\n"
+           "              keeps running and prints a line for each reloaded scheme, theme or configuration\n"
+           "              (until N lines were printed or MS milliseconds passed, when given)\n";
 }
 
 int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostream& out, std::ostream& err)
@@ -306,6 +285,14 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
             bOk = Value(opt.strOut);
         else if (strArg == "--stats")
             opt.bStats = true;
+        else if (strArg == "--watch")
+            opt.bWatch = true;
+        else if (strArg == "--interval")
+            bOk = Value(opt.strInterval);
+        else if (strArg == "--exit-after")
+            bOk = Value(opt.strExitAfter);
+        else if (strArg == "--watch-ms")
+            bOk = Value(opt.strWatchMs);
         else if (strArg == "-h" || strArg == "--help")
         {
             out << GetUsage();
@@ -329,24 +316,36 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
         err << "lexora: unknown format " << opt.strFormat << " (html, ansi, runs or blocks)\n";
         return 2;
     }
-    if (opt.arFiles.empty())
+    if (opt.arFiles.empty() && !opt.bWatch)
     {
         err << "lexora: no input file\n" << GetUsage();
         return 2;
     }
+    int nIntervalMs = 3000;
+    int nExitAfter = 0;
+    int nWatchMs = -1;
+    if (opt.bWatch && (opt.strConfig.empty() || !ReadNumber(opt.strInterval, 1, 3600000, nIntervalMs) ||
+                       !ReadNumber(opt.strExitAfter, 0, 1000000, nExitAfter) || !ReadNumber(opt.strWatchMs, 0, 864000000, nWatchMs)))
+    {
+        err << "lexora: --watch needs --config, an --interval of 1 to 3600000 ms, and counts for --exit-after and --watch-ms\n"
+            << GetUsage();
+        return 2;
+    }
 
-    // The configuration: template text schemas by name, themes.
+    // The configuration: template text schemas in load order, themes.
+    auto ptrManager = CNUVLexoraConfigurationManagerPtr::Adopt(new CNUVLexoraConfigurationManager());
+    struct CLOSE_MANAGER
+    {
+        CNUVLexoraConfigurationManager* p;
+        ~CLOSE_MANAGER() { p->Close(); }
+    } closeManager{ptrManager.Get()};
+    // Listening before the first load, so that its event is printed too.
+    std::unique_ptr<CNUVLexoraConfigWatch> ptrWatch(opt.bWatch ? new CNUVLexoraConfigWatch(ptrManager.Get(), out) : nullptr);
     std::vector<CNUVLexoraLexTextSchemaPtr> arSchemes;
-    CNUVLexoraColorThemesManager themes;
     if (opt.strConfig.empty())
     {
-        auto ptr = NUVMakeShared<CNUVLexoraLexTextSchema>(CString("CPP"));
-        ptr->LoadClasses(CNUVLexoraLexCfgFileReader::Parse(CScrivoraBuiltInConfig::GetSchemeText().View()));
-        ptr->Build();
-        arSchemes.push_back(ptr);
-        const CString strThemes = CScrivoraBuiltInConfig::GetThemeText();
-        themes.AddThemeFromText("Default", strThemes.View());
-        themes.AddThemeFromText("Alternative", strThemes.View());
+        ptrManager->SetInMemoryConfig(CScrivoraBuiltInConfig::GetConfigText(), CScrivoraBuiltInConfig::GetSchemeText(),
+                                      CScrivoraBuiltInConfig::GetThemeText());
     }
     else
     {
@@ -356,34 +355,30 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
             err << "lexora: cannot read the configuration file " << opt.strConfig << "\n";
             return 1;
         }
-        const size_t nSlash = opt.strConfig.find_last_of("/\\");
-        const std::string strFolder = nSlash == std::string::npos ? std::string() : opt.strConfig.substr(0, nSlash);
-        for (const auto& entry : IniSection(strIni, "Themes", strFolder))
-            themes.AddThemeFromFile(entry.first.c_str(), entry.second.c_str());
-        for (const auto& entry : IniSection(strIni, "Schemes", strFolder))
-        {
-            std::string strScheme;
-            if (!ReadWholeFile(entry.second, strScheme))
-            {
-                err << "lexora: cannot read the scheme file " << entry.second << " (" << entry.first << ")\n";
-                continue;
-            }
-            const size_t nNul = strScheme.find('\0');
-            if (nNul != std::string::npos)
-                strScheme.resize(nNul);
-            auto ptr = NUVMakeShared<CNUVLexoraLexTextSchema>(CString(entry.first.c_str()));
-            ptr->LoadClasses(CNUVLexoraLexCfgFileReader::Parse(strScheme));
-            ptr->Build();
-            arSchemes.push_back(ptr);
-        }
-        if (arSchemes.empty())
-        {
-            err << "lexora: the configuration file " << opt.strConfig << " lists no readable scheme\n";
-            return 1;
-        }
+        if (opt.bWatch)
+            ptrManager->SetMonitorInterval(static_cast<DWORD>(nIntervalMs));
+        ptrManager->ReloadConfig(opt.strConfig.c_str());
     }
-    const CNUVLexoraColorThemePtr ptrTheme = themes.GetTheme(opt.strTheme.c_str());
-    if (!ptrTheme && !(opt.strConfig.empty() == false && themes.GetThemeNames().IsEmpty()))
+    // A scheme file that cannot be read gives a scheme without classes: said, and left out.
+    for (const NUV_EDIT_SCHEMAFILEINFO& info : ptrManager->GetSchemeEntries())
+    {
+        std::string strScheme;
+        if (!opt.strConfig.empty() && !ReadWholeFile(info.csValue.Str(), strScheme))
+        {
+            err << "lexora: cannot read the scheme file " << info.csValue.Str() << " (" << info.csName.Str() << ")\n";
+            continue;
+        }
+        if (CNUVLexoraLexTextSchemaPtr ptr = ptrManager->GetSchema(info.csName))
+            arSchemes.push_back(ptr);
+    }
+    if (!opt.strConfig.empty() && arSchemes.empty() && !opt.bWatch)
+    {
+        err << "lexora: the configuration file " << opt.strConfig << " lists no readable scheme\n";
+        return 1;
+    }
+    ptrManager->SetTheme(opt.strTheme.c_str());
+    const CNUVLexoraColorThemePtr ptrTheme = ptrManager->GetCurrentTheme();
+    if (!ptrTheme && !(opt.strConfig.empty() == false && ptrManager->GetThemeNames().IsEmpty()))
     {
         err << "lexora: unknown theme " << opt.strTheme << "\n";
         return 1;
@@ -472,6 +467,12 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
     {
         err << "lexora: writing failed\n";
         return 1;
+    }
+    if (opt.bWatch)
+    {
+        // Keeps running: one line for each reload of a watched scheme, theme or configuration file.
+        err << "lexora: watching " << ptrManager->GetWatchedCount() << " files every " << nIntervalMs << " ms\n";
+        ptrWatch->Run(nExitAfter, nWatchMs < 0 ? INFINITE : static_cast<DWORD>(nWatchMs));
     }
     return nExit;
 }
