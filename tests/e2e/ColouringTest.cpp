@@ -1,0 +1,85 @@
+// Colours through the real program: a C++ file is parsed in the background and its rows are drawn in
+// the colours of the built-in scheme and theme; a reload after an outside change colours the new text.
+#include <windows.h>
+
+#include "support/E2ETest.h"
+
+using namespace NUVE2E;
+
+namespace
+{
+constexpr COLORREF kCommentColor = RGB(0x00, 0x82, 0x00);   // comments in the Default theme
+constexpr COLORREF kKeywordColor = RGB(0x00, 0x00, 0xFF);   // keywords ("int" is one)
+
+// Pixels of a colour in the active document's view, waiting up to the time for at least nAtLeast
+// (or, with nAtLeast 0, for none); returns the last count.
+int WaitForColorInView(HWND hMain, COLORREF clr, int nAtLeast, DWORD dwTimeoutMs = 10000)
+{
+    const DWORD dwStart = ::GetTickCount();
+    int nCount = -1;
+    for (;;)
+    {
+        const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
+        if (!arDocs.empty())
+        {
+            const HWND hView = FindChildById(arDocs.front(), 0xE900);
+            const Screenshot shot = CaptureWindow(hMain);
+            nCount = shot.CountColor(ChildRectIn(hMain, hView), clr);
+            if (nAtLeast > 0 ? nCount >= nAtLeast : nCount == 0)
+                return nCount;
+        }
+        if (::GetTickCount() - dwStart > dwTimeoutMs)
+            return nCount;
+        ::Sleep(100);
+    }
+}
+}
+
+class ColouringTest : public CE2ETest
+{
+protected:
+    void SetUp() override
+    {
+        CE2ETest::SetUp();
+        m_strFolder = MakeTempFolder("ColouringTest");
+    }
+    void TearDown() override
+    {
+        CE2ETest::TearDown();
+        RemoveTree(m_strFolder);
+    }
+
+    std::string m_strFolder;
+};
+
+TEST_F(ColouringTest, ACppFileShowsItsCommentsAndKeywordsInTheirColoursAndAReloadRecolours)
+{
+    ASSERT_TRUE(WriteAppDword("Settings", "AutoReload", 1));
+    const std::string strPath = m_strFolder + "\\colours.cpp";
+    ASSERT_TRUE(WriteFileBytes(strPath, "// a comment that is long enough to show\r\nint value;\r\n"));
+    ASSERT_TRUE(m_app.Start());
+    const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
+    ASSERT_NE(hDialog, nullptr);
+    ASSERT_TRUE(AnswerFileDialog(hDialog, m_strFolder, "colours.cpp"));
+    const HWND hMain = m_app.WaitForMainWindow();
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 1));
+    Activate(hMain);
+
+    EXPECT_GE(WaitForColorInView(hMain, kCommentColor, 50), 50) << "the comment is not drawn in its colour";
+    EXPECT_GE(WaitForColorInView(hMain, kKeywordColor, 10), 10) << "the keyword is not drawn in its colour";
+
+    // Another program turns the comment into code: after Yes to the reload question no comment
+    // colour is left, and the keyword colour stays.
+    ASSERT_TRUE(WriteFileBytes(strPath, "int a_first_line_of_code_long_enough;\r\nint value;\r\n"));
+    ASSERT_TRUE(SetLastWriteFromNow(strPath, 10));
+
+    Activate(GetDriverWindow());
+    Activate(hMain);
+    const HWND hBox = WaitForMessageBox(m_app);
+    ASSERT_NE(hBox, nullptr) << "no reload question";
+    Activate(hBox);
+    PressKey('Y');
+    EXPECT_EQ(WaitForColorInView(hMain, kCommentColor, 0), 0) << "the old comment colour stayed after the reload";
+    EXPECT_GE(WaitForColorInView(hMain, kKeywordColor, 20), 20);
+}
