@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <chrono>
@@ -152,10 +153,13 @@ TEST(LexoraHighlighter, WatchPrintsEachReload)
     const std::string strScheme = WriteTemp("lexora_watch.schclass", "lexClass:\r\n name = c_W\r\n parent:file = <*.w>\r\n");
     const std::string strTheme = WriteTemp("lexora_watch.theme", "[c_W]\r\ncolorFG=0x112233\r\n");
     const std::string strIni = WriteTemp("lexora_watch.ini", "[Schemes]\r\nW = lexora_watch.schclass\r\n[Themes]\r\nDark = lexora_watch.theme\r\n");
-    // Each file is replaced in one step, so that the polling sees one change per file.
+    // Each file is replaced in one step, so that the polling sees one change per file (the library's
+    // rename replaces an existing file on every system; the C one does not on Windows).
     auto Replace = [](const std::string& strPath, const std::string& strText) {
         std::ofstream(strPath + ".new", std::ios::binary) << strText;
-        std::rename((strPath + ".new").c_str(), strPath.c_str());
+        std::error_code ec;
+        std::filesystem::rename(strPath + ".new", strPath, ec);
+        EXPECT_FALSE(ec) << ec.message();
     };
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
