@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/FileSystem.h"
 #include "tools/lexora/NUVLexoraHighlighter.h"
 
 #ifndef NUV_TEST_DATA_DIR
@@ -155,7 +156,8 @@ TEST(LexoraHighlighter, WatchPrintsEachReload)
     // Each file is replaced in one step, so that the polling sees one change per file.
     auto Replace = [](const std::string& strPath, const std::string& strText) {
         std::ofstream(strPath + ".new", std::ios::binary) << strText;
-        std::rename((strPath + ".new").c_str(), strPath.c_str());
+        NUVFileSystem::Error error;
+        EXPECT_TRUE(NUVFileSystem::ReplaceByMove((strPath + ".new").c_str(), strPath.c_str(), error));
     };
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

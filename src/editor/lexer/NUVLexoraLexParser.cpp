@@ -240,29 +240,22 @@ void CNUVLexoraLexParser::QueueBackgroundParse(CNUVLexoraBufferManager* pBuffer,
         return;
     // The worker reads the options of this extension: they are in the cache before it runs.
     (void)GetParserOptions(pBuffer->GetFileExt());
-    {
-        // Check-and-start and a worker's idle exit take the same lock: no request is lost.
-        if (!m_nHold && !m_lockThreadData.Lock(0))
-        {
-            m_ptrSchema->GetBreakEvent().SetEvent();
-            m_lockThreadData.Lock(INFINITE);
-        }
-        else if (m_nHold)
-            m_lockThreadData.Lock(INFINITE);   // held already: one level more
-        m_pBuffer = pBuffer;
-        if (posStart <= NUV_EDIT_POSITION::POS_BEGIN && !posEnd.IsValidData())
-            m_arQueue.clear();
-        AddRegionLocked(CNUVLexoraTextRegion(posStart, posEnd));
-        EnsureWorkerLocked();
-        m_lockThreadData.Unlock();
-    }
-    if (!m_nHold)
-        Wake(bNoDelay);
-    else if (bNoDelay)
+    // Check-and-start and a worker's idle exit take the same lock: no request is lost. A running
+    // parse is stopped (and the break reset) as for an edit.
+    const BOOL bHeld = m_nHold > 0;
+    BeginEdit();
+    m_pBuffer = pBuffer;
+    if (posStart <= NUV_EDIT_POSITION::POS_BEGIN && !posEnd.IsValidData())
+        m_arQueue.clear();
+    AddRegionLocked(CNUVLexoraTextRegion(posStart, posEnd));
+    EnsureWorkerLocked();
+    if (bNoDelay)
     {
         std::lock_guard<std::mutex> lock(m_mutexWake);
         m_bNoDelay = TRUE;
     }
+    if (!bHeld)
+        EndEdit();   // wakes the worker
 }
 
 int CNUVLexoraLexParser::StartFullParse(CNUVLexoraBufferManager* pBuffer, BOOL bBackground)
@@ -412,10 +405,15 @@ BOOL CNUVLexoraLexParser::RunQueue(WORKER& worker)
     CNUVLexoraLexTextSchemaPtr ptrSchema = m_ptrSchema;
     if (!ptrSchema || !m_pBuffer || m_arQueue.empty())
         return TRUE;
-    const CNUVLexoraLexParserSchemaOptions options = GetParserOptions(m_pBuffer->GetFileExt());
+    // The buffer's last reference may be going on its own thread: its destruction closes this parser,
+    // which waits for this lock; the buffer is then left alone.
+    if (!m_pBuffer->TryAddRef())
+        return TRUE;
+    CNUVSmartPtrInternalT<CNUVLexoraBufferManager> ptrBuffer = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>::Adopt(m_pBuffer);
+    const CNUVLexoraLexParserSchemaOptions options = GetParserOptions(ptrBuffer->GetFileExt());
     CEvent& evBreak = ptrSchema->GetBreakEvent();
     CNUVSmartPtrInternalT<CNUVLexoraTextIterator> ptrIter =
-        CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(m_pBuffer, options.m_nMaxBackParseOffset));
+        CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(ptrBuffer.Get(), options.m_nMaxBackParseOffset));
     while (!m_arQueue.empty() && !worker.bExit.load())
     {
         if (evBreak.IsSignalled())
@@ -457,9 +455,10 @@ BOOL CNUVLexoraLexParser::RunQueue(WORKER& worker)
         if (bBroken)
             break;
     }
-    // Releasing the iterator may release the buffer's last reference; the buffer then closes this
-    // parser from this thread, which the lock (re-entrant) allows.
+    // Releasing the iterator and the buffer may release the buffer's last reference; the buffer
+    // then closes this parser from this thread, which the lock (re-entrant) allows.
     ptrIter.Release();
+    ptrBuffer.Release();
     return worker.bExit.load() ? FALSE : TRUE;
 }
 
