@@ -14,7 +14,6 @@ namespace NUVLexoraLexAnalyser
 struct CNUVLexoraLexParser::WORKER
 {
     std::atomic<bool> bExit{false};   // the worker is to end (set once)
-    std::atomic<bool> bBusy{false};   // between taking a request and the end of its queue run
     CEvent evEnded{FALSE, TRUE};      // manual reset: the thread function has returned
     std::atomic<std::thread::id> idThread{};
 };
@@ -361,7 +360,6 @@ void CNUVLexoraLexParser::WorkerMain(const std::shared_ptr<WORKER>& ptrWorker)
                 worker.bExit = true;
                 return;
             }
-            worker.bBusy = true;
             BOOL bNoDelay;
             {
                 std::lock_guard<std::mutex> lock(m_mutexWake);
@@ -381,16 +379,13 @@ void CNUVLexoraLexParser::WorkerMain(const std::shared_ptr<WORKER>& ptrWorker)
                     break;
                 }
             }
-            const BOOL bGoOn = RunQueue(worker);
-            worker.bBusy = false;
-            if (!bGoOn)
+            if (!RunQueue(worker))
                 return;
         }
     }
     catch (...)
     {
         // Nothing leaves the thread; the queue stays for the next worker.
-        worker.bBusy = false;
         CSingleLock lock(&m_lockThreadData, TRUE);
         if (m_ptrWorker.get() == &worker)
             m_ptrWorker.reset();
@@ -539,7 +534,8 @@ BOOL CNUVLexoraLexParser::WaitUntilIdle(DWORD dwTimeout)
         BOOL bIdle = FALSE;
         if (m_nHold == 0 && m_lockThreadData.Lock(0))
         {
-            bIdle = m_arQueue.empty() && !(m_ptrWorker && m_ptrWorker->bBusy.load());
+            // A queue run holds the lock: with the lock had and nothing queued, no parse runs.
+            bIdle = m_arQueue.empty();
             m_lockThreadData.Unlock();
         }
         if (bIdle)
