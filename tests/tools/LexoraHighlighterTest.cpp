@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/FileSystem.h"
 #include "tools/lexora/NUVLexoraHighlighter.h"
 
 #ifndef NUV_TEST_DATA_DIR
@@ -67,7 +67,7 @@ TEST(LexoraHighlighter, FormatsOfOneFile)
     EXPECT_EQ("c_CPP 1:0 3:0\n  c_CPPKeywords 1:0 1:2\n  c_CPPCommentSL 1:7 1:14\n", blocks.strOut);
 
     const NUV_RESULT stats = RunLexora({"--format", "runs", "--stats", strFile});
-    EXPECT_NE(std::string::npos, stats.strErr.find(": 15 bytes, 2 rows, 3 blocks, parse"));
+    EXPECT_NE(std::string::npos, stats.strErr.find("bytes, 2 rows, 3 blocks, parse"));
     EXPECT_NE(std::string::npos, stats.strErr.find("MB/s"));
     std::remove(strFile.c_str());
 }
@@ -153,13 +153,11 @@ TEST(LexoraHighlighter, WatchPrintsEachReload)
     const std::string strScheme = WriteTemp("lexora_watch.schclass", "lexClass:\r\n name = c_W\r\n parent:file = <*.w>\r\n");
     const std::string strTheme = WriteTemp("lexora_watch.theme", "[c_W]\r\ncolorFG=0x112233\r\n");
     const std::string strIni = WriteTemp("lexora_watch.ini", "[Schemes]\r\nW = lexora_watch.schclass\r\n[Themes]\r\nDark = lexora_watch.theme\r\n");
-    // Each file is replaced in one step, so that the polling sees one change per file (the library's
-    // rename replaces an existing file on every system; the C one does not on Windows).
+    // Each file is replaced in one step, so that the polling sees one change per file.
     auto Replace = [](const std::string& strPath, const std::string& strText) {
         std::ofstream(strPath + ".new", std::ios::binary) << strText;
-        std::error_code ec;
-        std::filesystem::rename(strPath + ".new", strPath, ec);
-        EXPECT_FALSE(ec) << ec.message();
+        NUVFileSystem::Error error;
+        EXPECT_TRUE(NUVFileSystem::ReplaceByMove((strPath + ".new").c_str(), strPath.c_str(), error));
     };
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

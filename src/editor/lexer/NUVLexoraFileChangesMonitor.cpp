@@ -201,7 +201,8 @@ BOOL CNUVLexoraFileChangesMonitor::IsRunning() const
 
 BOOL CNUVLexoraFileChangesMonitor::Start(INUVLexoraFileChangesListener* pListener, CCmdTarget* pKeepAlive)
 {
-    if (IsRunning())
+    // A thread asked to end (also by its listener) is waited for, and a new one starts.
+    if (IsRunning() && !m_pState->evStop.IsSignalled())
         return TRUE;
     if (m_thread.joinable())
         Stop();
@@ -264,16 +265,13 @@ BOOL CNUVLexoraFileChangesMonitor::Start(INUVLexoraFileChangesListener* pListene
 
 BOOL CNUVLexoraFileChangesMonitor::Stop(DWORD dwWaitMs)
 {
+    m_pState->evStop.SetEvent();
+    // Asked from the polling thread itself (a listener): it ends after this call; the owner's next
+    // Start or Stop waits for it. The thread object belongs to the owner's thread: not touched here.
+    if (m_pState->idThread.load() == std::this_thread::get_id())
+        return FALSE;
     if (!m_thread.joinable())
         return TRUE;
-    m_pState->evStop.SetEvent();
-    if (m_thread.get_id() == std::this_thread::get_id())
-    {
-        // Asked from the polling thread itself (a listener): it ends after this call, on its own state.
-        m_thread.detach();
-        m_pState = std::make_shared<STATE>();
-        return FALSE;
-    }
     if (m_pState->evEnded.Lock(dwWaitMs))
     {
         m_thread.join();

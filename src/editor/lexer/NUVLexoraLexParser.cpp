@@ -14,7 +14,6 @@ namespace NUVLexoraLexAnalyser
 struct CNUVLexoraLexParser::WORKER
 {
     std::atomic<bool> bExit{false};   // the worker is to end (set once)
-    std::atomic<bool> bBusy{false};   // between taking a request and the end of its queue run
     CEvent evEnded{FALSE, TRUE};      // manual reset: the thread function has returned
     std::atomic<std::thread::id> idThread{};
 };
@@ -240,29 +239,22 @@ void CNUVLexoraLexParser::QueueBackgroundParse(CNUVLexoraBufferManager* pBuffer,
         return;
     // The worker reads the options of this extension: they are in the cache before it runs.
     (void)GetParserOptions(pBuffer->GetFileExt());
-    {
-        // Check-and-start and a worker's idle exit take the same lock: no request is lost.
-        if (!m_nHold && !m_lockThreadData.Lock(0))
-        {
-            m_ptrSchema->GetBreakEvent().SetEvent();
-            m_lockThreadData.Lock(INFINITE);
-        }
-        else if (m_nHold)
-            m_lockThreadData.Lock(INFINITE);   // held already: one level more
-        m_pBuffer = pBuffer;
-        if (posStart <= NUV_EDIT_POSITION::POS_BEGIN && !posEnd.IsValidData())
-            m_arQueue.clear();
-        AddRegionLocked(CNUVLexoraTextRegion(posStart, posEnd));
-        EnsureWorkerLocked();
-        m_lockThreadData.Unlock();
-    }
-    if (!m_nHold)
-        Wake(bNoDelay);
-    else if (bNoDelay)
+    // Check-and-start and a worker's idle exit take the same lock: no request is lost. A running
+    // parse is stopped (and the break reset) as for an edit.
+    const BOOL bHeld = m_nHold > 0;
+    BeginEdit();
+    m_pBuffer = pBuffer;
+    if (posStart <= NUV_EDIT_POSITION::POS_BEGIN && !posEnd.IsValidData())
+        m_arQueue.clear();
+    AddRegionLocked(CNUVLexoraTextRegion(posStart, posEnd));
+    EnsureWorkerLocked();
+    if (bNoDelay)
     {
         std::lock_guard<std::mutex> lock(m_mutexWake);
         m_bNoDelay = TRUE;
     }
+    if (!bHeld)
+        EndEdit();   // wakes the worker
 }
 
 int CNUVLexoraLexParser::StartFullParse(CNUVLexoraBufferManager* pBuffer, BOOL bBackground)
@@ -368,7 +360,6 @@ void CNUVLexoraLexParser::WorkerMain(const std::shared_ptr<WORKER>& ptrWorker)
                 worker.bExit = true;
                 return;
             }
-            worker.bBusy = true;
             BOOL bNoDelay;
             {
                 std::lock_guard<std::mutex> lock(m_mutexWake);
@@ -388,16 +379,13 @@ void CNUVLexoraLexParser::WorkerMain(const std::shared_ptr<WORKER>& ptrWorker)
                     break;
                 }
             }
-            const BOOL bGoOn = RunQueue(worker);
-            worker.bBusy = false;
-            if (!bGoOn)
+            if (!RunQueue(worker))
                 return;
         }
     }
     catch (...)
     {
         // Nothing leaves the thread; the queue stays for the next worker.
-        worker.bBusy = false;
         CSingleLock lock(&m_lockThreadData, TRUE);
         if (m_ptrWorker.get() == &worker)
             m_ptrWorker.reset();
@@ -412,10 +400,15 @@ BOOL CNUVLexoraLexParser::RunQueue(WORKER& worker)
     CNUVLexoraLexTextSchemaPtr ptrSchema = m_ptrSchema;
     if (!ptrSchema || !m_pBuffer || m_arQueue.empty())
         return TRUE;
-    const CNUVLexoraLexParserSchemaOptions options = GetParserOptions(m_pBuffer->GetFileExt());
+    // The buffer's last reference may be going on its own thread: its destruction closes this parser,
+    // which waits for this lock; the buffer is then left alone.
+    if (!m_pBuffer->TryAddRef())
+        return TRUE;
+    CNUVSmartPtrInternalT<CNUVLexoraBufferManager> ptrBuffer = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>::Adopt(m_pBuffer);
+    const CNUVLexoraLexParserSchemaOptions options = GetParserOptions(ptrBuffer->GetFileExt());
     CEvent& evBreak = ptrSchema->GetBreakEvent();
     CNUVSmartPtrInternalT<CNUVLexoraTextIterator> ptrIter =
-        CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(m_pBuffer, options.m_nMaxBackParseOffset));
+        CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(ptrBuffer.Get(), options.m_nMaxBackParseOffset));
     while (!m_arQueue.empty() && !worker.bExit.load())
     {
         if (evBreak.IsSignalled())
@@ -457,9 +450,10 @@ BOOL CNUVLexoraLexParser::RunQueue(WORKER& worker)
         if (bBroken)
             break;
     }
-    // Releasing the iterator may release the buffer's last reference; the buffer then closes this
-    // parser from this thread, which the lock (re-entrant) allows.
+    // Releasing the iterator and the buffer may release the buffer's last reference; the buffer
+    // then closes this parser from this thread, which the lock (re-entrant) allows.
     ptrIter.Release();
+    ptrBuffer.Release();
     return worker.bExit.load() ? FALSE : TRUE;
 }
 
@@ -540,7 +534,8 @@ BOOL CNUVLexoraLexParser::WaitUntilIdle(DWORD dwTimeout)
         BOOL bIdle = FALSE;
         if (m_nHold == 0 && m_lockThreadData.Lock(0))
         {
-            bIdle = m_arQueue.empty() && !(m_ptrWorker && m_ptrWorker->bBusy.load());
+            // A queue run holds the lock: with the lock had and nothing queued, no parse runs.
+            bIdle = m_arQueue.empty();
             m_lockThreadData.Unlock();
         }
         if (bIdle)

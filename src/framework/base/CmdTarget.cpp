@@ -17,6 +17,17 @@ long CCmdTarget::InternalAddRef()
     return nNew;
 }
 
+BOOL CCmdTarget::TryAddRef()
+{
+    long nRef = m_dwRef.load(std::memory_order_relaxed);
+    while (nRef > 0)
+    {
+        if (m_dwRef.compare_exchange_weak(nRef, nRef + 1, std::memory_order_relaxed))
+            return TRUE;
+    }
+    return FALSE;
+}
+
 long CCmdTarget::InternalRelease()
 {
     const long nNew = m_dwRef.fetch_sub(1, std::memory_order_acq_rel) - 1;

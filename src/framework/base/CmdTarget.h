@@ -79,6 +79,9 @@ public:
     long ExternalAddRef() { return InternalAddRef(); }
     long ExternalRelease() { return InternalRelease(); }
     long GetRefCount() const { return m_dwRef.load(std::memory_order_acquire); }
+    // Adds a reference unless the count has reached 0 (the object is being destroyed); for a
+    // thread that holds only a plain pointer guarded by the owner's lock. TRUE when it was added.
+    BOOL TryAddRef();
 
     // Routes a command, a command-state update, a notification or a message to this object's
     // map (derived classes route on to their partners). With pHandlerInfo, only reports whether a

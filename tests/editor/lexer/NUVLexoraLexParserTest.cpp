@@ -194,8 +194,10 @@ TEST(LexParserTest, FullParseRequestReplacesTheQueue)
     EXPECT_EQ(text.ptrParser->GetQueueLength(), 3) << "regions far apart stay apart";
     text.Insert("w", 400, 2);
     EXPECT_EQ(text.ptrParser->GetQueueLength(), 3) << "a region next to a queued one joins it";
+    text.ptrParser->BeginEdit();   // the worker waits while the queue is looked at
     text.ptrParser->QueueBackgroundParse(text.ptrBuffer.Get(), NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), 0, TRUE);
     EXPECT_EQ(text.ptrParser->GetQueueLength(), 1);
+    text.ptrParser->EndEdit();
     ASSERT_TRUE(text.ptrParser->WaitUntilIdle(20000));
     EXPECT_EQ(text.Blocks(), FreshBlocks(*text.ptrBuffer));
 }

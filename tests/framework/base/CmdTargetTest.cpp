@@ -102,3 +102,31 @@ TEST(CCmdTargetTest, NotificationsAndMessagesReachTheirHandlers)
     EXPECT_TRUE(target.OnCmdMsg(0x8001, NUV_CN_MESSAGE, &msg, nullptr));
     EXPECT_EQ(msg.lResult, 42);
 }
+
+// TryAddRef adds a reference to a live object and refuses one whose count has reached 0 (as a
+// worker with a plain pointer does while the owner's last release destroys the object).
+TEST(CCmdTargetTest, TryAddRefRefusesAnObjectBeingDestroyed)
+{
+    class CWatched : public CCmdTarget
+    {
+    public:
+        explicit CWatched(BOOL& bAddedInDestruction) : m_bAdded(bAddedInDestruction) {}
+
+    protected:
+        void OnFinalRelease() override
+        {
+            m_bAdded = TryAddRef();
+            CCmdTarget::OnFinalRelease();
+        }
+
+    private:
+        BOOL& m_bAdded;
+    };
+    BOOL bAdded = TRUE;
+    auto* p = new CWatched(bAdded);
+    EXPECT_TRUE(p->TryAddRef());
+    EXPECT_EQ(p->GetRefCount(), 2);
+    p->InternalRelease();
+    p->InternalRelease();
+    EXPECT_FALSE(bAdded);
+}
