@@ -903,6 +903,17 @@ void CNUVLexoraBufferManager::TransferText(CArchive& ar, int nEncoding, BOOL bWr
         AfxThrowArchiveException(CArchiveException::genericException);
     if (m_bParserEnabled)
         StopBackgroundParse();
+    // The parser is held from here until it is resumed, also when reading or writing throws.
+    struct RESUME
+    {
+        CNUVLexoraBufferManager* pThis;
+        BOOL bTextReplaced;
+        ~RESUME()
+        {
+            if (pThis && pThis->m_bParserEnabled && pThis->m_pLexerLink)
+                pThis->m_pLexerLink->ResumeBackgroundParse(bTextReplaced);
+        }
+    } resume{this, ar.IsLoading()};
     if (nCodePage != 0xFFFFFFFF)
         m_nCodePage = nCodePage;
     if (ar.IsLoading())
@@ -935,8 +946,6 @@ void CNUVLexoraBufferManager::TransferText(CArchive& ar, int nEncoding, BOOL bWr
     const CString strExt = pszFileExt ? CString(pszFileExt) : AfxGetFileExt(pFile->GetFilePath());
     if (!strExt.IsEmpty())
         SetFileExt(strExt);
-    if (m_bParserEnabled && m_pLexerLink)
-        m_pLexerLink->ResumeBackgroundParse(/*bTextReplaced=*/ar.IsLoading());
 }
 
 BOOL CNUVLexoraBufferManager::LooksLikeWideText(CFile* pFile)

@@ -99,6 +99,7 @@ public:
         m_pOutliveLog->push_back("destroyed");
     }
     void HaltBackgroundParse() override { Log("halt"); }
+    void ResumeBackgroundParse(BOOL bTextReplaced) override { Log(bTextReplaced ? "resume new text" : "resume"); }
     void OnTextChanged(const NUV_EDIT_POSITION& a, const NUV_EDIT_POSITION& b, int nAction) override
     {
         Log("changed " + std::to_string(a.nLine) + ":" + std::to_string(a.nCol) + "-" + std::to_string(b.nLine) + ":" +

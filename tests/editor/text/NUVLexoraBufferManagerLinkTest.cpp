@@ -3,6 +3,7 @@
 
 #include "editor/text/BufferTestSupport.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
+#include "framework/base/Exceptions.h"
 
 namespace
 {
@@ -64,15 +65,38 @@ TEST_F(BufferLinkTest, ExtensionChoosesTheSchemeOnlyWhenItChanges)
 TEST_F(BufferLinkTest, LoadingAndSavingStopTheParserAndTakeTheExtension)
 {
     LoadInto(*m_ptrBuffer, "int x;", 0, ".cpp");
-    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt", "scheme CPP"}));
+    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt", "scheme CPP", "resume new text"}));
     LoadInto(*m_ptrBuffer, "int y;", 0, ".CPP");
-    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt"})) << "a .CPP file keeps the scheme of .cpp";
+    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt", "resume new text"})) << "a .CPP file keeps the scheme of .cpp";
     (void)SaveBytes(*m_ptrBuffer);
-    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt"}));
+    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt", "resume"}));
     m_ptrBuffer->SetParsing(FALSE);
     m_pLink->TakeLog();
     LoadInto(*m_ptrBuffer, "z", 0, ".txt");
     EXPECT_EQ(m_pLink->TakeLog(), Log{}) << "no parser to stop while parsing is off";
+}
+
+TEST_F(BufferLinkTest, AReadThatFailsStillResumesTheParser)
+{
+    // A file that fails part way, as a disk that goes away does: the parser held for the load is
+    // let go all the same, or the next background parse would wait for ever.
+    class CFailingFile : public CMemFile
+    {
+    public:
+        CFailingFile(BYTE* p, UINT n) : CMemFile(p, n) {}
+        UINT Read(void* pBuffer, UINT nCount) override
+        {
+            if (GetPosition() + nCount > 8)
+                AfxThrowFileException(CFileException::hardIO);
+            return CMemFile::Read(pBuffer, nCount);
+        }
+    };
+    std::string s = "int a;\nint b;\nint c;\n";
+    CFailingFile file(reinterpret_cast<BYTE*>(s.data()), static_cast<UINT>(s.size()));
+    CArchive ar(&file, CArchive::load);
+    m_ptrBuffer->SetReadBlockSize(4);
+    EXPECT_THROW(m_ptrBuffer->TransferText(ar, 0, TRUE, 0xFFFFFFFF, ".cpp"), CFileException);
+    EXPECT_EQ(m_pLink->TakeLog(), (Log{"halt", "resume new text"}));
 }
 
 TEST_F(BufferLinkTest, UndoAndRedoTellTheParserWhatChanged)
