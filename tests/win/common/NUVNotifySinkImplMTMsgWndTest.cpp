@@ -10,32 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "common/NotifyTestSupport.h"
+#include "support/win/MessageLoop.h"
 
 using namespace notifytest;
 
 namespace
 {
 constexpr DWORD c_dwAsync = NUV_EVENT_POST_ASYNC;
-
-// Runs the calling thread's message loop (nothing else pumps) until pred holds or 30 s pass.
-template <class TPred>
-bool RunMessageLoopUntil(TPred pred)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!pred())
-    {
-        if (GetTickCount() - dwStart > 30000)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return true;
-}
 
 // Lets the message loop run a little: what is queued gets dispatched.
 void DrainMessages()

@@ -10,6 +10,7 @@
 
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "common/NotifyTestSupport.h"
+#include "support/win/MessageLoop.h"
 #include "editor/lexer/NUVLexoraBufferLexerLink.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "framework/base/Archive.h"
@@ -20,26 +21,6 @@ using namespace notifytest;
 
 namespace
 {
-// Runs the calling thread's message loop (nothing else pumps) until pred holds or 30 s pass.
-template <class TPred>
-bool RunMessageLoopUntil(TPred pred)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!pred())
-    {
-        if (GetTickCount() - dwStart > 30000)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return true;
-}
-
 std::string TempPath(const char* pszName)
 {
     char szFolder[MAX_PATH] = {};
