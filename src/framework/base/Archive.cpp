@@ -6,6 +6,14 @@
 #include "framework/base/CodePage.h"
 #include "framework/base/Exceptions.h"
 #include "framework/base/File.h"
+#include "framework/base/Object.h"
+
+namespace
+{
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTagFlag = 0x8000;
+constexpr WORD kMaxClassNameLength = 255;
+}
 
 CArchive::CArchive(CFile* pFile, UINT nMode) : m_pFile(pFile), m_nMode(nMode)
 {
@@ -220,4 +228,68 @@ BOOL CArchive::ReadString(CString& str)
     if (str.Right(1) == "\r")
         str = str.Left(str.GetLength() - 1);
     return bAny;
+}
+
+uint64_t CArchive::GetRemaining() const
+{
+    if (!IsLoading() || !m_pFile)
+        return 0;
+    const uint64_t nLength = m_pFile->GetLength();
+    const uint64_t nPos = m_pFile->GetPosition();
+    return nPos < nLength ? nLength - nPos : 0;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClass)
+{
+    if (!pClass)
+        AfxThrowArchiveException(CArchiveException::badClass);
+    for (size_t i = 0; i < m_arClasses.size(); i++)
+    {
+        if (m_arClasses[i] == pClass && i + 1 < kClassTagFlag)
+        {
+            *this << static_cast<WORD>(kClassTagFlag | (i + 1));
+            return;
+        }
+    }
+    const size_t nLength = std::strlen(pClass->m_lpszClassName);
+    if (nLength > kMaxClassNameLength)
+        AfxThrowArchiveException(CArchiveException::badClass);
+    *this << kNewClassTag;
+    *this << static_cast<WORD>(0);   // schema
+    *this << static_cast<WORD>(nLength);
+    Write(pClass->m_lpszClassName, static_cast<UINT>(nLength));
+    m_arClasses.push_back(pClass);
+}
+
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pBaseClass)
+{
+    WORD wTag;
+    *this >> wTag;
+    const CRuntimeClass* pClass = nullptr;
+    if (wTag == kNewClassTag)
+    {
+        WORD wSchema;
+        WORD wLength;
+        *this >> wSchema >> wLength;
+        if (wLength == 0 || wLength > kMaxClassNameLength)
+            AfxThrowArchiveException(CArchiveException::badClass, m_pFile->GetFilePath());
+        char szName[kMaxClassNameLength + 1] = {};
+        ReadExact(szName, wLength);
+        pClass = CRuntimeClass::FromName(szName);
+        if (!pClass)
+            AfxThrowArchiveException(CArchiveException::badClass, m_pFile->GetFilePath());
+        m_arClasses.push_back(pClass);
+    }
+    else if (wTag & kClassTagFlag)
+    {
+        const size_t nIndex = wTag & ~kClassTagFlag;
+        if (nIndex == 0 || nIndex > m_arClasses.size())
+            AfxThrowArchiveException(CArchiveException::badIndex, m_pFile->GetFilePath());
+        pClass = m_arClasses[nIndex - 1];
+    }
+    else
+        AfxThrowArchiveException(CArchiveException::badClass, m_pFile->GetFilePath());
+    if (pBaseClass && !pClass->IsDerivedFrom(pBaseClass))
+        AfxThrowArchiveException(CArchiveException::badClass, m_pFile->GetFilePath());
+    return pClass;
 }

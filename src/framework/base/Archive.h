@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/String.h"
 
 class CFile;
 class CDocument;
+struct CRuntimeClass;
 
 // A loading or storing stream of little-endian values over a CFile (not owned). Reading past the
 // end, or a length that the file cannot hold, throws CArchiveException::endOfFile.
@@ -38,6 +40,16 @@ public:
     // Counts: 16 bits, or 0xFFFF followed by 32 bits from 0xFFFF up.
     void WriteCount(uint32_t nCount);
     uint32_t ReadCount();
+    // A class tag: the first time a class is written, a new-class mark (0xFFFF), the schema word and
+    // the counted class name; afterwards 0x8000 | the class's 1-based number in this archive.
+    void WriteClass(const CRuntimeClass* pClass);
+    // Reads a class tag. The class must be linked into the program and derive from pBaseClass (when
+    // given); otherwise, and for a malformed tag, throws CArchiveException::badClass. Never creates
+    // anything, so a stored name cannot make the program build an object of an unexpected class.
+    const CRuntimeClass* ReadClass(const CRuntimeClass* pBaseClass = nullptr);
+    // Bytes left to read; 0 when storing.
+    uint64_t GetRemaining() const;
+
     // Text as it is, without a length or a terminator.
     void WriteString(LPCTSTR psz);
     // A line up to LF (CR LF or LF removed); FALSE at the end of the file.
@@ -82,4 +94,5 @@ private:
 
     CFile* m_pFile;
     UINT m_nMode;
+    std::vector<const CRuntimeClass*> m_arClasses;   // classes written or read so far, in tag order
 };

@@ -75,7 +75,7 @@ BOOL CCmdTarget::DispatchCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDL
                 pHandlerInfo->pTarget = this;
                 return TRUE;
             }
-            if (nCode == CN_UPDATE_COMMAND_UI)
+            if (nCode == CN_UPDATE_COMMAND_UI || nCode == NUV_CN_UPDATE_COMMAND_UI_REFLECT)
             {
                 // A handler that calls ContinueRouting leaves the update to the next target.
                 auto* pCmdUI = static_cast<CCmdUI*>(pExtra);

@@ -13,6 +13,8 @@ class CCmdUI;
 constexpr UINT CN_COMMAND = 0;
 constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 constexpr UINT NUV_CN_MESSAGE = 0xFFFFFFFEu;
+// A command-state update offered to the element's own window first (a bar updating its controls).
+constexpr UINT NUV_CN_UPDATE_COMMAND_UI_REFLECT = 0xFFFFFFFDu;
 constexpr UINT NUV_CN_NOTIFY_BASE = 0x004E0000u;          // WM_NOTIFY in the high word
 constexpr UINT NUV_CN_REFLECT_NOTIFY_BASE = 0xBC4E0000u;   // WM_NOTIFY + reflection base in the high word
 constexpr UINT NUV_CN_REFLECT_COMMAND_BASE = 0xBD110000u;  // WM_COMMAND + reflection base in the high word
@@ -159,6 +161,12 @@ protected:                                         \
 
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                      \
     {CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(idLast),                   \
+     [](CCmdTarget* p, UINT, UINT, void* pExtra) -> BOOL {                                     \
+         static_cast<ThisClass*>(p)->memberFxn(static_cast<CCmdUI*>(pExtra)); return TRUE; }, nullptr},
+
+// The update of any command shown by this window, offered to the window before the command route.
+#define ON_UPDATE_COMMAND_UI_REFLECT(memberFxn)                                                \
+    {NUV_CN_UPDATE_COMMAND_UI_REFLECT, 0, 0xFFFFu,                                             \
      [](CCmdTarget* p, UINT, UINT, void* pExtra) -> BOOL {                                     \
          static_cast<ThisClass*>(p)->memberFxn(static_cast<CCmdUI*>(pExtra)); return TRUE; }, nullptr},
 

@@ -4,6 +4,7 @@
 #include "framework/base/String.h"
 
 class CCmdTarget;
+class CObject;
 
 // One user-interface element of a command (a menu item, a status-bar pane, a toolbar button) being
 // updated. Platform elements derive from it; the base only records what handlers asked for.
@@ -25,6 +26,7 @@ public:
     BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHandler);
 
     UINT m_nID;
+    CObject* m_pOther = nullptr;   // the window or bar that shows the element, when there is one
     UINT m_nIndex = 0;
     UINT m_nIndexMax = 0;
     BOOL m_bEnableChanged = FALSE;

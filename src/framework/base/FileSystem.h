@@ -47,6 +47,9 @@ BOOL SetLastWriteTime(LPCTSTR pszPath, uint64_t nLastWriteTime);
 // succeeds).
 BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error);
 BOOL RemoveFile(LPCTSTR pszPath);
+// Creates a new empty file with a unique name in the user's temporary folder, its name starting
+// with pszPrefix; FALSE when none could be made.
+BOOL CreateTempFile(LPCTSTR pszPrefix, CString& strPath);
 // The absolute form of a path relative to the current folder.
 CString GetFullPath(LPCTSTR pszPath);
 // The folder part of a path, without the trailing separator ("" when there is none).

@@ -182,6 +182,24 @@ BOOL RemoveFile(LPCTSTR pszPath)
     return ::unlink(pszPath) == 0;
 }
 
+BOOL CreateTempFile(LPCTSTR pszPrefix, CString& strPath)
+{
+    const char* pszDir = std::getenv("TMPDIR");
+    CString strTemplate(pszDir && *pszDir ? pszDir : "/tmp");
+    if (strTemplate.Right(1) != "/")
+        strTemplate += '/';
+    strTemplate += pszPrefix ? pszPrefix : "";
+    strTemplate += "XXXXXX";
+    char* pszName = strTemplate.GetBuffer(strTemplate.GetLength());
+    const int fd = ::mkstemp(pszName);
+    strTemplate.ReleaseBuffer();
+    if (fd < 0)
+        return FALSE;
+    ::close(fd);
+    strPath = strTemplate;
+    return TRUE;
+}
+
 CString GetFullPath(LPCTSTR pszPath)
 {
     if (!pszPath || !*pszPath)

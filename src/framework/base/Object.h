@@ -16,6 +16,17 @@ struct CRuntimeClass
     // A new object of this class, or null when the class cannot be created by class.
     CObject* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
     BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+    // The class of that exact name among the classes linked into the program, or null. Classes
+    // declared with IMPLEMENT_DYNAMIC or IMPLEMENT_DYNCREATE register themselves at start-up.
+    static const CRuntimeClass* FromName(LPCSTR pszClassName);
+};
+
+// Registers one class for CRuntimeClass::FromName; one static object per implemented class.
+struct NUV_CLASSINIT
+{
+    explicit NUV_CLASSINIT(const CRuntimeClass* pClass);
+    const CRuntimeClass* m_pClass;
+    const NUV_CLASSINIT* m_pNext;
 };
 
 #define RUNTIME_CLASS(class_name) (&class_name::classInfo##class_name)
@@ -31,7 +42,8 @@ public:                                                               \
 
 #define NUV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, pfnNew)                                        \
     const CRuntimeClass class_name::classInfo##class_name = {#class_name, pfnNew, RUNTIME_CLASS(base_class_name)}; \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }          \
+    static const NUV_CLASSINIT s_classInit##class_name(RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     NUV_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)

@@ -200,6 +200,19 @@ BOOL RemoveFile(LPCTSTR pszPath)
     return ::DeleteFileA(pszPath);
 }
 
+BOOL CreateTempFile(LPCTSTR pszPrefix, CString& strPath)
+{
+    char szDir[MAX_PATH + 1] = {};
+    const DWORD n = ::GetTempPathA(sizeof(szDir), szDir);
+    if (n == 0 || n >= sizeof(szDir))
+        return FALSE;
+    char szFile[MAX_PATH + 1] = {};
+    if (!::GetTempFileNameA(szDir, pszPrefix ? pszPrefix : "", 0, szFile))
+        return FALSE;
+    strPath = szFile;
+    return TRUE;
+}
+
 CString GetFullPath(LPCTSTR pszPath)
 {
     if (!pszPath || !*pszPath)
