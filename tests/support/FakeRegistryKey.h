@@ -30,15 +30,22 @@ public:
 
     std::unique_ptr<INUVRegistryKey> OpenSubKey(LPCTSTR pszName, BOOL bCreate) override
     {
-        const CString strKey = Lower(pszName);
-        auto it = m_pNode->mapSubKeys.find(strKey);
-        if (it == m_pNode->mapSubKeys.end())
+        // A path of several names separated by '\' opens (or makes) each in turn.
+        std::shared_ptr<CFakeRegistryNode> pNode = m_pNode;
+        CString strPath(pszName);
+        int nStart = 0;
+        for (CString strPart = strPath.Tokenize("\\", nStart); nStart >= 0; strPart = strPath.Tokenize("\\", nStart))
         {
-            if (!bCreate || m_pNode->bReadOnly)
-                return nullptr;
-            it = m_pNode->mapSubKeys.emplace(strKey, std::make_shared<CFakeRegistryNode>()).first;
+            auto it = pNode->mapSubKeys.find(Lower(strPart));
+            if (it == pNode->mapSubKeys.end())
+            {
+                if (!bCreate || pNode->bReadOnly)
+                    return nullptr;
+                it = pNode->mapSubKeys.emplace(Lower(strPart), std::make_shared<CFakeRegistryNode>()).first;
+            }
+            pNode = it->second;
         }
-        return std::make_unique<CFakeRegistryKey>(it->second);
+        return std::make_unique<CFakeRegistryKey>(pNode);
     }
     BOOL QueryValue(LPCTSTR pszName, DWORD& dwType, std::vector<BYTE>& data) override
     {

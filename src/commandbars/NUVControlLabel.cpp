@@ -1,0 +1,3 @@
+#include "commandbars/NUVControlLabel.h"
+
+IMPLEMENT_DYNCREATE(CNUVControlLabel, CNUVControl)

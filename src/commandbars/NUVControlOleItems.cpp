@@ -1,0 +1,4 @@
+#include "commandbars/NUVControlOleItems.h"
+
+IMPLEMENT_DYNCREATE(CNUVControlOleItems, CNUVControlListPlaceholder)
+IMPLEMENT_DYNCREATE(CNUVControlWorkspaceActions, CNUVControlListPlaceholder)
