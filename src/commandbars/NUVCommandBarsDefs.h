@@ -42,6 +42,15 @@ enum NUVBarType : int
     nuvBarTypePopup = 2
 };
 
+// Display styles of a control (its Style, or the CustomStyle the user chose).
+enum NUVButtonStyle : int
+{
+    nuvButtonAutomatic = 0,        // icon when there is one, else the caption (toolbars)
+    nuvButtonIcon = 1,
+    nuvButtonCaption = 2,
+    nuvButtonIconAndCaption = 3
+};
+
 // Control flags (m_dwFlags).
 constexpr DWORD NUV_CONTROLFLAG_MANUALUPDATE = 0x08;   // the update walk leaves the control alone
 constexpr DWORD NUV_CONTROLFLAG_WRAPROW = 0x80;        // starts a new column (popup) or row

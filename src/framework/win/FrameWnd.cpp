@@ -1,5 +1,7 @@
 #include "framework/win/FrameWnd.h"
 
+#include <algorithm>
+
 #include "framework/win/ControlBar.h"
 #include "framework/win/DC.h"
 #include "framework/win/Document.h"
@@ -15,6 +17,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd()
@@ -181,11 +185,27 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar)
         m_listControlBars.RemoveAt(pos);
 }
 
+namespace
+{
+// Moves a window only when its place changes, so that an unchanged layout repaints nothing.
+void PlaceWindow(HWND hWnd, const CRect& rc)
+{
+    RECT rcNow = {};
+    ::GetWindowRect(hWnd, &rcNow);
+    POINT pt = {rcNow.left, rcNow.top};
+    ::ScreenToClient(::GetParent(hWnd), &pt);
+    if (pt.x == rc.left && pt.y == rc.top && rcNow.right - rcNow.left == rc.Width() && rcNow.bottom - rcNow.top == rc.Height())
+        return;
+    ::MoveWindow(hWnd, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
+}
+}
+
 void CFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout || !m_hWnd)
         return;
     m_bInRecalcLayout = TRUE;
+    m_nIdleFlags &= ~idleLayout;
     CRect rc;
     GetClientRect(&rc);
     for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;)
@@ -193,23 +213,48 @@ void CFrameWnd::RecalcLayout(BOOL)
         CControlBar* pBar = m_listControlBars.GetNext(pos);
         if (!pBar->IsWindow() || !pBar->IsWindowVisible())
             continue;
-        const CSize sz = pBar->CalcFixedLayout(TRUE, TRUE);
-        if (pBar->GetBarStyle() & CBRS_ALIGN_TOP)
+        const DWORD dwAlign = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
+        if (dwAlign & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT))
         {
-            pBar->MoveWindow(rc.left, rc.top, rc.Width(), sz.cy);
-            rc.top += sz.cy;
+            const CSize sz = pBar->CalcDynamicLayout(rc.Height(), LM_VERTDOCK | LM_STRETCH);
+            const int cx = std::clamp(static_cast<int>(sz.cx), 0, std::max(0, rc.Width()));
+            if (dwAlign & CBRS_ALIGN_LEFT)
+            {
+                PlaceWindow(pBar->m_hWnd, CRect(rc.left, rc.top, rc.left + cx, rc.bottom));
+                rc.left += cx;
+            }
+            else
+            {
+                PlaceWindow(pBar->m_hWnd, CRect(rc.right - cx, rc.top, rc.right, rc.bottom));
+                rc.right -= cx;
+            }
+            continue;
+        }
+        const CSize sz = pBar->CalcDynamicLayout(rc.Width(), LM_HORZ | LM_HORZDOCK | LM_STRETCH);
+        const int cy = std::clamp(static_cast<int>(sz.cy), 0, std::max(0, rc.Height()));
+        if (dwAlign & CBRS_ALIGN_TOP)
+        {
+            PlaceWindow(pBar->m_hWnd, CRect(rc.left, rc.top, rc.right, rc.top + cy));
+            rc.top += cy;
         }
         else
         {
-            pBar->MoveWindow(rc.left, rc.bottom - sz.cy, rc.Width(), sz.cy);
-            rc.bottom -= sz.cy;
+            PlaceWindow(pBar->m_hWnd, CRect(rc.left, rc.bottom - cy, rc.right, rc.bottom));
+            rc.bottom -= cy;
         }
     }
     if (rc.bottom < rc.top)
         rc.bottom = rc.top;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
     if (const HWND hClient = GetClientWindow())
-        ::MoveWindow(hClient, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
+        PlaceWindow(hClient, rc);
     m_bInRecalcLayout = FALSE;
+}
+
+void CFrameWnd::DelayRecalcLayout(BOOL)
+{
+    m_nIdleFlags |= idleLayout;
 }
 
 void CFrameWnd::OnSize(UINT nType, int, int)
@@ -340,15 +385,32 @@ CWnd* CFrameWnd::GetMessageBar()
 
 void CFrameWnd::SetMessageText(LPCTSTR pszText)
 {
-    if (CWnd* pBar = GetMessageBar())
-        pBar->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(pszText));
+    SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(pszText ? pszText : ""));
 }
 
 void CFrameWnd::SetMessageText(UINT nID)
 {
+    SendMessage(WM_SETMESSAGESTRING, nID, 0);
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nIDLast = m_nIDLastMessage;
     CString strMessage;
-    GetMessageString(nID, strMessage);
-    SetMessageText(strMessage);
+    if (lParam)
+        strMessage = reinterpret_cast<LPCTSTR>(lParam);
+    else if (wParam)
+        GetMessageString(static_cast<UINT>(wParam), strMessage);
+    m_nIDLastMessage = lParam ? 0 : static_cast<UINT>(wParam);
+    if (CWnd* pBar = GetMessageBar())
+        pBar->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(strMessage.GetString()));
+    return static_cast<LRESULT>(nIDLast);
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM, LPARAM)
+{
+    m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+    return OnSetMessageString(AFX_IDS_IDLEMESSAGE, 0);
 }
 
 void CFrameWnd::GetMessageString(UINT nID, CString& strMessage) const
@@ -362,9 +424,12 @@ void CFrameWnd::GetMessageString(UINT nID, CString& strMessage) const
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 {
     if (nFlags == 0xFFFF && !hSysMenu)
-        SetMessageText(AFX_IDS_IDLEMESSAGE);
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
     else if (!(nFlags & (MF_SEPARATOR | MF_POPUP)))
-        SetMessageText(nItemID);
+        m_nIDTracking = nItemID;
+    else
+        m_nIDTracking = 0;
+    SetMessageText(m_nIDTracking);
     CWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
 }
 
@@ -394,7 +459,13 @@ void CFrameWnd::OnDropFiles(HDROP hDropInfo)
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
+    if (m_nIdleFlags & idleLayout)
+        RecalcLayout();
+    m_nIdleFlags &= ~(idleLayout | idleNotify);
     OnUpdateControlBars();
+    // Back to the prompt being tracked (normally "Ready") once something else was shown.
+    if (m_nIDTracking != m_nIDLastMessage && GetMessageBar())
+        SetMessageText(m_nIDTracking);
     return 0;
 }
 

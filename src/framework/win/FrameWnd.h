@@ -32,7 +32,20 @@ public:
     // The frame that holds the active view: this frame, or the active MDI child of an MDI frame.
     virtual CFrameWnd* GetActiveFrame() { return this; }
     virtual void ActivateFrame(int nCmdShow = -1);
+    // Places the control bars along the edges (see CControlBar) and the client window in the rest.
+    // A bar is moved only when its place changed.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
+    // Asks for a RecalcLayout at the next idle time (several requests make one layout).
+    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    // What the next idle time does for the frame.
+    enum IdleFlags : UINT
+    {
+        idleMenu = 1,
+        idleTitle = 2,
+        idleNotify = 4,
+        idleLayout = 8
+    };
+    UINT m_nIdleFlags = 0;
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
@@ -44,11 +57,15 @@ public:
     void SetTitle(LPCTSTR pszTitle) { m_strTitle = pszTitle; }
     const CString& GetTitle() const { return m_strTitle; }
 
-    // The message pane of the status bar.
+    // The message pane of the status bar: a text as it is, or the prompt of a command id
+    // (AFX_IDS_IDLEMESSAGE: "Ready"). At idle time the pane shows the prompt of m_nIDTracking
+    // when something else was shown last.
     void SetMessageText(LPCTSTR pszText);
     void SetMessageText(UINT nID);
     // The prompt of a command: its string resource up to the first line feed.
     virtual void GetMessageString(UINT nID, CString& strMessage) const;
+    UINT m_nIDTracking = AFX_IDS_IDLEMESSAGE;   // the prompt that idle time restores
+    UINT m_nIDLastMessage = 0;                  // the prompt shown now (0: a text or nothing)
     CWnd* GetMessageBar();
 
     void AddControlBar(CControlBar* pBar);
@@ -78,6 +95,10 @@ protected:
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) override;
     void OnDropFiles(HDROP hDropInfo) override;
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) override;
+    // WM_SETMESSAGESTRING sent to the frame: wParam a command id (its prompt) or 0 with the text in
+    // lParam; returns the id shown before. WM_POPMESSAGESTRING: back to the idle message.
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
     void PostNcDestroy() override { delete this; }
 
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);

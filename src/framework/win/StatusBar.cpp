@@ -64,11 +64,11 @@ constexpr int kPaneGap = 8;   // pixels around a pane's text
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    m_dwStyle = dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-    if (!m_dwStyle)
-        m_dwStyle = CBRS_BOTTOM;
-    const DWORD dwWindowStyle = (dwStyle & ~(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) | WS_CHILD | CCS_NOPARENTALIGN |
-                                CCS_NORESIZE | CCS_NODIVIDER | (m_dwStyle == CBRS_BOTTOM ? SBARS_SIZEGRIP : 0);
+    m_dwStyle = dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM | CBRS_BORDER_ANY);
+    if (!(m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)))
+        m_dwStyle |= CBRS_ALIGN_BOTTOM;
+    const DWORD dwWindowStyle = (dwStyle & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) | WS_CHILD | CCS_NOPARENTALIGN |
+                                CCS_NORESIZE | CCS_NODIVIDER | ((m_dwStyle & CBRS_ALIGN_BOTTOM) ? SBARS_SIZEGRIP : 0);
     const RECT rc = {0, 0, 0, 0};
     if (!CreateEx(0, STATUSCLASSNAMEA, nullptr, dwWindowStyle, rc, pParentWnd, nID))
         return FALSE;
@@ -157,6 +157,9 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCTSTR pszNewText, BOOL)
 {
     if (nIndex < 0 || nIndex >= m_arPanes.GetSize())
         return FALSE;
+    // The same text again is not drawn again.
+    if (m_arPanes[nIndex].strText == CString(pszNewText))
+        return TRUE;
     m_arPanes.ElementAt(nIndex).strText = pszNewText;
     ApplyPaneText(nIndex);
     return TRUE;

@@ -641,7 +641,12 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
 {
     auto* pMenuUI = dynamic_cast<CMenuCmdUI*>(pCmdUI);
     if (!pMenuUI)
+    {
+        // Another element (a command-bar placeholder) lists the files itself: it is usable when
+        // there are any.
+        pCmdUI->Enable(!m_arNames.IsEmpty());
         return;
+    }
     const HMENU hMenu = pMenuUI->m_hMenu;
     const UINT nFirstID = ID_FILE_MRU_FILE1 + m_nStartID;
     for (int i = 0; i < m_nMaxSize; i++)
@@ -656,7 +661,7 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
     UINT nIndex = pMenuUI->m_nIndex;
     for (int i = 0; i < m_arNames.GetSize(); i++)
     {
-        CString strName = m_arNames[i];
+        CString strName = GetDisplayName(i);
         strName.Replace("&", "&&");
         CString strItem;
         strItem.Format("&%d %s", i + 1, strName.GetString());
@@ -665,4 +670,22 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
     pMenuUI->m_nIndex = nIndex - 1;
     pMenuUI->m_nIndexMax = static_cast<UINT>(::GetMenuItemCount(hMenu));
     pMenuUI->m_bEnableChanged = TRUE;
+}
+
+CString CRecentFileList::GetDisplayName(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_arNames.GetSize())
+        return CString();
+    const CString& strPath = m_arNames[nIndex];
+    char szDir[MAX_PATH + 1] = {};
+    const DWORD n = ::GetCurrentDirectoryA(sizeof(szDir), szDir);
+    if (n > 0 && n < sizeof(szDir))
+    {
+        CString strDir(szDir);
+        if (strDir.Right(1) != "\\")
+            strDir += '\\';
+        if (strPath.GetLength() > strDir.GetLength() && strPath.Left(strDir.GetLength()).CompareNoCase(strDir) == 0)
+            return strPath.Mid(strDir.GetLength());
+    }
+    return strPath;
 }

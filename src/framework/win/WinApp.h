@@ -93,6 +93,9 @@ public:
     CRecentFileList(UINT nStartID, LPCTSTR pszSection, LPCTSTR pszEntryFormat, int nSize);
     int GetSize() const { return m_arNames.GetSize(); }
     const CString& operator[](int nIndex) const { return m_arNames[nIndex]; }
+    // The name shown for an entry: relative to the current folder when the file lies below it,
+    // else the full path.
+    CString GetDisplayName(int nIndex) const;
     // Moves the path to the top (an existing entry for the same file, in any letter case, moves up).
     void Add(LPCTSTR pszPathName);
     void Remove(int nIndex);

@@ -32,4 +32,5 @@
 #undef SetDlgItemText
 #undef GetDlgItemText
 #undef LoadBitmap
+#undef LoadMenu
 #undef CreateFontIndirect

@@ -1,0 +1,3 @@
+#include "commandbars/themes/NUVRibbonTheme.h"
+
+IMPLEMENT_DYNAMIC(CNUVRibbonTheme, CNUVOffice2007Theme)

@@ -1,0 +1,3 @@
+#include "commandbars/win/NUVCommandBarsSite.h"
+
+IMPLEMENT_DYNAMIC(CNUVMDIFrameWnd, CMDIFrameWnd)

@@ -1,0 +1,126 @@
+#include "commandbars/win/NUVToolBar.h"
+
+#include "commandbars/NUVImageManager.h"
+#include "commandbars/themes/NUVImageDraw.h"
+#include "commandbars/win/NUVCommandBars.h"
+#include "commandbars/win/NUVDockBar.h"
+#include "common/NUVPropExchange.h"
+
+IMPLEMENT_DYNCREATE(CNUVToolBar, CNUVCommandBar)
+
+namespace
+{
+constexpr DWORD kDockedStyle = 0x46000100;    // child, clip siblings and children, bar bit
+constexpr DWORD kFloatingStyle = 0x86000100;  // the same as a popup window
+constexpr int kMaxButtonExtent = 256;
+}
+
+BOOL NUVParseToolBarResource(const BYTE* pData, size_t nBytes, NUV_TOOLBAR_RESOURCE& toolbar)
+{
+    toolbar = NUV_TOOLBAR_RESOURCE();
+    if (!pData || nBytes < 8)
+        return FALSE;
+    auto word = [pData](size_t i) { return static_cast<int>(pData[2 * i] | (pData[2 * i + 1] << 8)); };
+    const int nVersion = word(0);
+    const int nWidth = word(1);
+    const int nHeight = word(2);
+    const int nCount = word(3);
+    if (nVersion != 1 || nWidth < 1 || nWidth > kMaxButtonExtent || nHeight < 1 || nHeight > kMaxButtonExtent ||
+        nBytes < 8 + 2 * static_cast<size_t>(nCount))
+        return FALSE;
+    toolbar.nWidth = nWidth;
+    toolbar.nHeight = nHeight;
+    for (int i = 0; i < nCount; i++)
+        toolbar.arIDs.push_back(static_cast<UINT>(word(4 + static_cast<size_t>(i))));
+    return TRUE;
+}
+
+BOOL CNUVToolBar::Create(CWnd* pParentFrame, int nPosition)
+{
+    if (!pParentFrame || !NUVIsValidBarPosition(nPosition) || nPosition == nuvBarPopup)
+        return FALSE;
+    m_nPosition = nPosition;
+    if (nPosition == nuvBarFloating)
+    {
+        CRect rcFrame;
+        pParentFrame->GetWindowRect(&rcFrame);
+        if (!CreateEx(WS_EX_TOOLWINDOW, GetToolBarClass(), m_strTitle, kFloatingStyle | WS_BORDER, rcFrame.left + 60, rcFrame.top + 120,
+                      100, 30, pParentFrame->m_hWnd, nullptr))
+            return FALSE;
+        const CSize sz = CalcDynamicLayout(0, LM_HORZ | LM_COMMIT);
+        SetWindowPos(nullptr, 0, 0, sz.cx + 2, sz.cy + 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(SW_SHOWNA);
+        return TRUE;
+    }
+    CNUVDockBar* pDockBar = m_pCommandBars ? m_pCommandBars->GetDockBar(nPosition) : nullptr;
+    if (!pDockBar || !pDockBar->m_hWnd)
+        return FALSE;
+    const RECT rc = {0, 0, 0, 0};
+    if (!CreateEx(0, GetToolBarClass(), m_strTitle, kDockedStyle, rc, pDockBar, 0))
+        return FALSE;
+    pDockBar->DockCommandBar(this);
+    if (m_bVisible)
+        ShowWindow(SW_SHOWNA);
+    return TRUE;
+}
+
+BOOL CNUVToolBar::LoadToolBar(UINT nIDResource, BOOL bLoadIcons)
+{
+    const HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    const HRSRC hResource = ::FindResourceA(hInstance, MAKEINTRESOURCEA(nIDResource), MAKEINTRESOURCEA(NUV_RT_TOOLBAR));
+    const HGLOBAL hData = hResource ? ::LoadResource(hInstance, hResource) : nullptr;
+    const auto* pData = hData ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
+    NUV_TOOLBAR_RESOURCE toolbar;
+    if (!pData || !NUVParseToolBarResource(pData, ::SizeofResource(hInstance, hResource), toolbar))
+        return FALSE;
+    m_nBarID = nIDResource;
+    m_pControls->RemoveAll();
+    BOOL bBeginGroup = FALSE;
+    for (UINT nID : toolbar.arIDs)
+    {
+        if (nID == 0)
+        {
+            bBeginGroup = TRUE;
+            continue;
+        }
+        CNUVControl* pControl = m_pControls->Add(nuvControlButton, static_cast<int>(nID));
+        if (pControl && bBeginGroup)
+            pControl->SetBeginGroup(TRUE);
+        bBeginGroup = FALSE;
+    }
+    if (bLoadIcons)
+    {
+        const CNUVImageManagerImage strip = CNUVImageDraw::LoadBitmapResource(nIDResource);
+        if (!strip.IsEmpty() && GetImageManager())
+            GetImageManager()->SetIcons(strip, toolbar.arIDs.data(), static_cast<int>(toolbar.arIDs.size()),
+                                        CSize(toolbar.nWidth, toolbar.nHeight));
+    }
+    m_pControls->SnapshotOriginalControls();
+    Relayout();
+    if (m_pCommandBars)
+        m_pCommandBars->RelayoutFrame(TRUE);
+    return TRUE;
+}
+
+void CNUVToolBar::SetVisible(BOOL bVisible)
+{
+    if (m_bVisible == bVisible)
+        return;
+    CNUVCommandBar::SetVisible(bVisible);
+    if (m_pCommandBars)
+        m_pCommandBars->RelayoutFrame(FALSE);
+}
+
+void CNUVToolBar::DoPropExchange(CNUVPropExchange* pPX)
+{
+    CNUVCommandBar::DoPropExchange(pPX);
+    const int nSchema = pPX->GetSchema();
+    pPX->ExchangeBool("BuiltIn", m_bBuiltIn, TRUE);
+    pPX->ExchangeBool("TearOff", m_bTearOff, FALSE);
+    if (nSchema > 6)
+        pPX->ExchangeBool("Closeable", m_bCloseable, TRUE);
+    if (nSchema > 7)
+        pPX->ExchangeBool("ContextMenuPresent", m_bContextMenuPresent, TRUE);
+    if (nSchema > 16)
+        pPX->ExchangeBool("CustomizeDialogPresent", m_bCustomizeDialogPresent, TRUE);
+}

@@ -1,0 +1,490 @@
+// The command bars in a real frame under Wine: the manager with its dock bars, the menu bar from
+// menu 128 and the "Standard" toolbar from toolbar 128 (the program's own resources), update
+// handlers that disable buttons (drawn disabled, not clickable), repeat buttons, popup tracking
+// (keys, a quit while tracking), the list of toolbars, the window list, preview mode, themes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Resource.h"
+#include "commandbars/NUVCommandBarsRes.h"
+#include "commandbars/NUVControlPopup.h"
+#include "commandbars/NUVControlRecentFileList.h"
+#include "commandbars/NUVControlWindowList.h"
+#include "commandbars/NUVImageManager.h"
+#include "commandbars/themes/NUVImageDraw.h"
+#include "commandbars/themes/NUVPaintManager.h"
+#include "commandbars/themes/NUVWhidbeyTheme.h"
+#include "commandbars/win/NUVCommandBarsSite.h"
+#include "commandbars/win/NUVMenuBar.h"
+#include "commandbars/win/NUVPopupBar.h"
+#include "framework/win/StatusBar.h"
+#include "support/win/MessageLoop.h"
+#include "WinTestSupport.h"
+
+namespace
+{
+class CBarsTestFrame : public CNUVMDIFrameWnd
+{
+public:
+    CStatusBar m_wndStatusBar;
+    CNUVMenuBar* m_pMenuBar = nullptr;
+    CNUVToolBar* m_pStandard = nullptr;
+    BOOL m_bCutEnabled = FALSE;
+    int m_nCut = 0;
+    int m_nCopy = 0;
+    int m_nNextBookmark = 0;
+
+    void OnCut() { m_nCut++; }
+    void OnUpdateCut(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bCutEnabled); }
+    void OnCopy() { m_nCopy++; }
+    void OnPaste() {}
+    void OnNextBookmark() { m_nNextBookmark++; }
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs) override
+    {
+        if (CNUVMDIFrameWnd::OnCreate(lpcs) == -1)
+            return -1;
+        static const UINT s_arIndicators[] = {ID_SEPARATOR};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(s_arIndicators, 1))
+            return -1;
+        if (!SetUpCommandBars())
+            return -1;
+        m_pMenuBar = GetCommandBars()->SetMenu("Menu Bar", IDR_MAINFRAME);
+        m_pStandard = GetCommandBars()->Add("Standard", nuvBarTop);
+        if (!m_pMenuBar || !m_pStandard || !m_pStandard->LoadToolBar(IDR_MAINFRAME))
+            return -1;
+        RecalcLayout();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBarsTestFrame, CNUVMDIFrameWnd)
+    ON_COMMAND(ID_EDIT_CUT, OnCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCut)
+    ON_COMMAND(ID_EDIT_COPY, OnCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnPaste)
+    ON_COMMAND(ID_EDIT_NEXT_BOOKMARK, OnNextBookmark)
+END_MESSAGE_MAP()
+
+// What the program's idle time does for a frame.
+void IdleUpdate(CFrameWnd* pFrame)
+{
+    pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+}
+
+void PumpFor(DWORD dwMilliseconds)
+{
+    const DWORD dwStart = ::GetTickCount();
+    RunMessageLoopUntil([&] { return ::GetTickCount() - dwStart >= dwMilliseconds; });
+}
+
+// The colour of a pixel of a window's client area as drawn now.
+COLORREF PixelOf(HWND hWnd, int x, int y)
+{
+    const HDC hDC = ::GetDC(hWnd);
+    const HDC hMem = ::CreateCompatibleDC(hDC);
+    const HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, 1, 1);
+    const HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    ::BitBlt(hMem, 0, 0, 1, 1, hDC, x, y, SRCCOPY);
+    const COLORREF clr = ::GetPixel(hMem, 0, 0);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(hWnd, hDC);
+    return clr;
+}
+
+LPARAM CenterOf(const CNUVControl* pControl)
+{
+    const CRect rc = pControl->GetRect();
+    return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+}
+
+class CommandBarsWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pFrame = new CBarsTestFrame;
+        const RECT rc = {0, 0, 900, 600};
+        ASSERT_TRUE(m_pFrame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, rc, nullptr, nullptr, 0, nullptr));
+        m_pFrame->ShowWindow(SW_SHOWNA);
+        m_pFrame->UpdateWindow();
+        PumpMessages();
+    }
+    void TearDown() override
+    {
+        if (m_pFrame && m_pFrame->IsWindow())
+            m_pFrame->DestroyWindow();   // the frame deletes itself
+        PumpMessages();
+    }
+    CNUVCommandBars* Bars() const { return m_pFrame->GetCommandBars(); }
+
+    CBarsTestFrame* m_pFrame = nullptr;
+};
+}
+
+TEST_F(CommandBarsWinTest, TheFrameGetsDockBarsAMenuBarFromMenu128AndTheStandardToolbar)
+{
+    CNUVCommandBars* pBars = Bars();
+    ASSERT_NE(pBars, nullptr);
+    const UINT arIDs[4] = {0xE81B, 0xE81E, 0xE81C, 0xE81D};
+    for (int i = 0; i < 4; i++)
+    {
+        CWnd* pDock = pBars->GetDockBar(i);
+        ASSERT_NE(pDock, nullptr);
+        char szClass[32] = {};
+        ::GetClassNameA(pDock->m_hWnd, szClass, sizeof(szClass));
+        EXPECT_STREQ(szClass, "NUVDockBar");
+        EXPECT_EQ(static_cast<UINT>(pDock->GetDlgCtrlID()), arIDs[i]);
+        EXPECT_EQ(::GetParent(pDock->m_hWnd), m_pFrame->m_hWnd);
+    }
+    EXPECT_EQ(pBars->GetCount(), 2);
+    EXPECT_EQ(pBars->GetMenuBar(), m_pFrame->m_pMenuBar);
+    EXPECT_EQ(pBars->FindBarById(IDR_MAINFRAME), m_pFrame->m_pStandard);
+    EXPECT_EQ(pBars->FindBarById(0), nullptr);
+    EXPECT_EQ(pBars->m_nMenuID, static_cast<UINT>(IDR_MAINFRAME));
+
+    // The menu bar shows the four menus of menu 128, each filled from its submenu.
+    CNUVControls* pMenu = m_pFrame->m_pMenuBar->GetControls();
+    ASSERT_EQ(pMenu->GetCount(), 4);
+    const char* arCaptions[] = {"&File", "&View", "&Tools", "&Help"};
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(pMenu->GetAt(i)->GetCaption(), arCaptions[i]);
+        EXPECT_EQ(pMenu->GetAt(i)->GetType(), nuvControlPopup);
+    }
+    CNUVControls* pFile = static_cast<CNUVControlPopup*>(pMenu->GetAt(0))->GetCommandBarControls();
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(pFile->GetAt(0)->GetID(), ID_FILE_NEW);
+    EXPECT_EQ(pFile->GetAt(0)->GetCaption(), "&New");
+    CNUVControl* pRecent = pFile->FindControl(nuvControlButton, ID_FILE_MRU_FILE1, FALSE, FALSE);
+    ASSERT_NE(pRecent, nullptr);
+    EXPECT_TRUE(pRecent->IsKindOf(RUNTIME_CLASS(CNUVControlRecentFileList)));
+    EXPECT_TRUE(pRecent->GetBeginGroup());
+    EXPECT_TRUE(m_pFrame->m_pMenuBar->GetControls()->GetOriginalControls() != nullptr);
+
+    // The toolbar: 16 buttons in 6 groups, with their pictures from bitmap 128.
+    CNUVControls* pStandard = m_pFrame->m_pStandard->GetControls();
+    ASSERT_EQ(pStandard->GetCount(), 16);
+    int nGroups = 0;
+    for (int i = 0; i < pStandard->GetCount(); i++)
+        nGroups += pStandard->GetAt(i)->GetBeginGroup() ? 1 : 0;
+    EXPECT_EQ(nGroups, 5);
+    EXPECT_EQ(pStandard->GetAt(1)->GetID(), ID_FILE_OPEN);
+    CNUVImageManager* pImages = pBars->GetImageManagerOrGlobal();
+    ASSERT_NE(pImages->GetImage(ID_FILE_OPEN, 16), nullptr);
+    ASSERT_NE(pImages->GetImage(ID_APP_ABOUT, 16), nullptr);
+    EXPECT_EQ(pImages->GetImage(ID_FILE_OPEN, 16)->GetImage().GetPixel(0, 0), 0u) << "magenta is transparent";
+
+    // Both bars sit in the top dock bar; the client starts below it and the status bar is at the bottom.
+    CRect rcDock;
+    pBars->GetDockBar(nuvBarTop)->GetWindowRect(&rcDock);
+    CRect rcClient;
+    ::GetWindowRect(m_pFrame->m_hWndMDIClient, AsRECT(&rcClient));
+    CRect rcMenu;
+    m_pFrame->m_pMenuBar->GetWindowRect(&rcMenu);
+    CRect rcStandard;
+    m_pFrame->m_pStandard->GetWindowRect(&rcStandard);
+    EXPECT_GT(rcDock.Height(), 30);
+    EXPECT_EQ(rcClient.top, rcDock.bottom);
+    EXPECT_EQ(rcStandard.top, rcMenu.bottom);
+    CRect rcStatus;
+    m_pFrame->m_wndStatusBar.GetWindowRect(&rcStatus);
+    EXPECT_EQ(rcClient.bottom, rcStatus.top);
+}
+
+TEST_F(CommandBarsWinTest, AButtonDisabledByItsHandlerIsDrawnDisabledAndCannotBeClicked)
+{
+    CNUVControls* pStandard = m_pFrame->m_pStandard->GetControls();
+    CNUVControl* pCut = pStandard->FindControl(nuvControlButton, ID_EDIT_CUT, FALSE, FALSE);
+    CNUVControl* pUndo = pStandard->FindControl(nuvControlButton, ID_EDIT_UNDO, FALSE, FALSE);
+    ASSERT_NE(pCut, nullptr);
+    IdleUpdate(m_pFrame);
+    m_pFrame->m_pStandard->UpdateWindow();
+    EXPECT_FALSE(pCut->GetEnabled());
+    EXPECT_FALSE(pUndo->GetEnabled()) << "no handler at all";
+
+    // A blue pixel of the scissors' handle is grey while disabled and blue when enabled.
+    const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
+    const CRect rc = pCut->GetRect();
+    const int x = rc.left + (rc.Width() - 16) / 2 + 5;
+    const int y = rc.top + (rc.Height() - 16) / 2 + 10;
+    const COLORREF clrDisabled = PixelOf(hBar, x, y);
+    EXPECT_LT(std::abs(static_cast<int>(GetRValue(clrDisabled)) - static_cast<int>(GetBValue(clrDisabled))), 24) << std::hex << clrDisabled;
+
+    ::PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, CenterOf(pCut));
+    ::PostMessageA(hBar, WM_LBUTTONUP, 0, CenterOf(pCut));
+    PumpMessages();
+    EXPECT_EQ(m_pFrame->m_nCut, 0);
+
+    m_pFrame->m_bCutEnabled = TRUE;
+    IdleUpdate(m_pFrame);
+    m_pFrame->m_pStandard->UpdateWindow();
+    EXPECT_TRUE(pCut->GetEnabled());
+    const COLORREF clrEnabled = PixelOf(hBar, x, y);
+    EXPECT_GT(static_cast<int>(GetBValue(clrEnabled)) - static_cast<int>(GetRValue(clrEnabled)), 60) << std::hex << clrEnabled;
+    ::PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, CenterOf(pCut));
+    ::PostMessageA(hBar, WM_LBUTTONUP, 0, CenterOf(pCut));
+    PumpMessages();
+    EXPECT_EQ(m_pFrame->m_nCut, 1);
+}
+
+TEST_F(CommandBarsWinTest, UpdatesWithoutChangesDoNotRepaintTheBars)
+{
+    IdleUpdate(m_pFrame);
+    m_pFrame->m_pStandard->UpdateWindow();
+    m_pFrame->m_pMenuBar->UpdateWindow();
+    const int nStandard = m_pFrame->m_pStandard->GetPaintCount();
+    const int nMenu = m_pFrame->m_pMenuBar->GetPaintCount();
+    for (int i = 0; i < 20; i++)
+    {
+        IdleUpdate(m_pFrame);
+        PumpMessages();
+    }
+    EXPECT_EQ(m_pFrame->m_pStandard->GetPaintCount(), nStandard);
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetPaintCount(), nMenu);
+    m_pFrame->m_bCutEnabled = TRUE;
+    IdleUpdate(m_pFrame);
+    PumpMessages();
+    EXPECT_EQ(m_pFrame->m_pStandard->GetPaintCount(), nStandard + 1);
+}
+
+TEST_F(CommandBarsWinTest, ARepeatButtonHeldDownRunsAtItsIntervalAndStopsOnRelease)
+{
+    CNUVControl* pNext = m_pFrame->m_pStandard->GetControls()->FindControl(nuvControlButton, ID_EDIT_NEXT_BOOKMARK, FALSE, FALSE);
+    ASSERT_NE(pNext, nullptr);
+    pNext->SetExecuteOnPressInterval(100);
+    IdleUpdate(m_pFrame);
+    const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
+    ::PostMessageA(hBar, WM_LBUTTONDOWN, MK_LBUTTON, CenterOf(pNext));
+    PumpFor(1000);
+    const int nHeld = m_pFrame->m_nNextBookmark;
+    EXPECT_GE(nHeld, 6);   // once on press and about every 100 ms after
+    EXPECT_LE(nHeld, 12);
+    ::PostMessageA(hBar, WM_LBUTTONUP, 0, CenterOf(pNext));
+    PumpFor(400);
+    EXPECT_EQ(m_pFrame->m_nNextBookmark, nHeld);
+    EXPECT_FALSE(pNext->GetPressed());
+}
+
+TEST_F(CommandBarsWinTest, AContextMenuTrackedWithKeysReturnsTheChosenCommand)
+{
+    const HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_SCRIVOTYPE));
+    ASSERT_NE(hMenu, nullptr);
+    const HMENU hEdit = ::GetSubMenu(hMenu, 1);
+    // Undo and Redo have no handler and Cut is disabled: Down goes to Copy, Down again to Paste.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    const int nResult = Bars()->TrackPopupMenu(hEdit, TPM_RETURNCMD | TPM_RIGHTBUTTON, 100, 100, m_pFrame);
+    EXPECT_EQ(nResult, ID_EDIT_PASTE);
+    EXPECT_FALSE(Bars()->IsTracking());
+
+    // Without TPM_RETURNCMD the command goes to the frame.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Bars()->TrackPopupMenu(hEdit, 0, 100, 100, m_pFrame), 0);
+    EXPECT_EQ(m_pFrame->m_nCopy, 1);
+
+    // Escape closes the menu without a command.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(Bars()->TrackPopupMenu(hEdit, TPM_RETURNCMD, 100, 100, m_pFrame), 0);
+    ::DestroyMenu(hMenu);
+}
+
+TEST_F(CommandBarsWinTest, AQuitWhileTrackingClosesThePopupsAndIsPostedAgain)
+{
+    const HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_SCRIVOTYPE));
+    ::PostQuitMessage(7);
+    EXPECT_EQ(Bars()->TrackPopupMenu(::GetSubMenu(hMenu, 1), TPM_RETURNCMD, 100, 100, m_pFrame), 0);
+    EXPECT_FALSE(Bars()->IsTracking());
+    MSG msg = {};
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    ::DestroyMenu(hMenu);
+}
+
+TEST_F(CommandBarsWinTest, AMnemonicOnTheMenuBarOpensItsMenuAndEscapeClosesIt)
+{
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(m_pFrame->m_pMenuBar->HandleMnemonic('v'));
+    auto* pView = static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(1));
+    auto* pPopup = static_cast<CNUVPopupBar*>(pView->GetCommandBar());
+    ASSERT_NE(pPopup, nullptr);
+    EXPECT_TRUE(pPopup->m_hWnd != nullptr) << "the View menu was shown";
+    EXPECT_FALSE(pPopup->IsShown());
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetTracking(), 0);
+    EXPECT_FALSE(m_pFrame->m_pMenuBar->HandleMnemonic('q'));
+}
+
+TEST_F(CommandBarsWinTest, TheListOfToolbarsHidesAToolbarAndTheFrameLaysOutAgain)
+{
+    const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
+    CRect rcClientBefore;
+    ::GetWindowRect(m_pFrame->m_hWndMDIClient, AsRECT(&rcClientBefore));
+    ::PostMessageA(hBar, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !m_pFrame->m_pStandard->IsVisible(); }));
+    EXPECT_FALSE(::IsWindowVisible(hBar));
+    CRect rcClientAfter;
+    ::GetWindowRect(m_pFrame->m_hWndMDIClient, AsRECT(&rcClientAfter));
+    EXPECT_LT(rcClientAfter.top, rcClientBefore.top);
+    EXPECT_TRUE(Bars()->GetCommandBarsOptions()->m_bDirty);
+}
+
+TEST_F(CommandBarsWinTest, TheWindowListShowsNineWindowsNumberedWithTheActiveOneChecked)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &::DefMDIChildProcA;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NuvTestMDIChild";
+    ::RegisterClassA(&wc);
+    for (int i = 0; i < 11; i++)
+    {
+        const CString strTitle = i == 0 ? CString("R&D.txt") : CString("doc") + CString(std::to_string(i));
+        MDICREATESTRUCTA mcs = {"NuvTestMDIChild", strTitle, ::GetModuleHandleA(nullptr), 0, 0, 200, 100, WS_VISIBLE, 0};
+        ASSERT_NE(::SendMessageA(m_pFrame->m_hWndMDIClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)), 0);
+    }
+    // The third window is the active one.
+    const HWND hActive = ::GetDlgItem(m_pFrame->m_hWndMDIClient, 0xFF02);
+    ASSERT_NE(hActive, nullptr);
+    ::SendMessageA(m_pFrame->m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hActive), 0);
+    CNUVControls* pControls = m_pFrame->m_pStandard->GetControls();
+    CNUVControl* pList = pControls->Add(nuvControlButton, ID_WINDOW_LIST);
+    pList->OnMeasure();
+    const int nList = pControls->IndexOf(pList);
+    EXPECT_FALSE(pList->IsVisible());
+    int nChecked = 0;
+    for (int i = 1; i <= 9; i++)
+    {
+        CNUVControl* pItem = pControls->GetAt(nList + i);
+        ASSERT_NE(pItem, nullptr);
+        ASSERT_TRUE(pItem->IsTemporary());
+        EXPECT_EQ(pItem->GetCaption().Left(3), CString("&") + CString(std::to_string(i)) + " ");
+        if (pItem->GetChecked())
+        {
+            nChecked++;
+            EXPECT_EQ(::GetDlgItem(m_pFrame->m_hWndMDIClient, pItem->GetID()), hActive);
+        }
+    }
+    EXPECT_EQ(pControls->GetAt(nList + 1)->GetCaption(), "&1 R&&D.txt");
+    EXPECT_EQ(nChecked, 1);
+    EXPECT_TRUE(pControls->GetAt(nList + 3)->GetChecked());
+    CNUVControl* pAfter = pControls->GetAt(nList + 10);
+    EXPECT_TRUE(pAfter == nullptr || !pAfter->IsTemporary()) << "only nine windows are listed";
+}
+
+TEST_F(CommandBarsWinTest, CloseIsRefusedWhileCustomizingAndPreviewHidesExactlyTheVisibleBars)
+{
+    Bars()->m_bCustomizing = TRUE;
+    m_pFrame->SendMessage(WM_CLOSE);
+    ASSERT_TRUE(m_pFrame->IsWindow());
+    Bars()->m_bCustomizing = FALSE;
+
+    m_pFrame->m_pStandard->SetVisible(FALSE);
+    m_pFrame->OnSetPreviewMode(TRUE);
+    EXPECT_FALSE(m_pFrame->m_pMenuBar->IsVisible());
+    EXPECT_TRUE(Bars()->GetShortcutManager()->IsDisabled());
+    m_pFrame->OnSetPreviewMode(TRUE);   // the same state again changes nothing
+    m_pFrame->OnSetPreviewMode(FALSE);
+    EXPECT_TRUE(m_pFrame->m_pMenuBar->IsVisible());
+    EXPECT_FALSE(m_pFrame->m_pStandard->IsVisible());
+    EXPECT_FALSE(Bars()->GetShortcutManager()->IsDisabled());
+}
+
+TEST_F(CommandBarsWinTest, ALaterLayoutWaitsForIdleTimeAndPromptsGiveWayToReady)
+{
+    Bars()->RelayoutFrame(TRUE);
+    EXPECT_TRUE(m_pFrame->m_nIdleFlags & CFrameWnd::idleLayout);
+    IdleUpdate(m_pFrame);
+    EXPECT_FALSE(m_pFrame->m_nIdleFlags & CFrameWnd::idleLayout);
+    EXPECT_EQ(m_pFrame->m_wndStatusBar.GetPaneText(0), "Ready");
+
+    // Hovering a button shows its prompt; leaving the bar brings "Ready" back.
+    CNUVControl* pOpen = m_pFrame->m_pStandard->GetControls()->FindControl(nuvControlButton, ID_FILE_OPEN, FALSE, FALSE);
+    m_pFrame->m_pStandard->SendMessage(WM_MOUSEMOVE, 0, CenterOf(pOpen));
+    CString strPrompt;
+    m_pFrame->GetMessageString(ID_FILE_OPEN, strPrompt);
+    EXPECT_FALSE(strPrompt.IsEmpty());
+    EXPECT_EQ(m_pFrame->m_wndStatusBar.GetPaneText(0), strPrompt);
+    m_pFrame->m_pStandard->SendMessage(WM_MOUSELEAVE);
+    EXPECT_EQ(m_pFrame->m_wndStatusBar.GetPaneText(0), "Ready");
+}
+
+TEST(PaintManagerWinTest, ThemesAreChosenByNumberAndBuildTheirFonts)
+{
+    const struct
+    {
+        int nTheme;
+        const char* pszClass;
+    } arCases[] = {{0, "CNUVDefaultTheme"}, {1, "CNUVOfficeTheme"}, {2, "CNUVOffice2003Theme"}, {3, "CNUVNativeXPTheme"},
+                   {4, "CNUVWhidbeyTheme"}, {5, "CNUVOffice2007Theme"}, {6, "CNUVRibbonTheme"},
+                   {7, "CNUVVisualStudio2008Theme"}, {8, "CNUVDefaultTheme"}, {99, "CNUVDefaultTheme"}};
+    for (const auto& c : arCases)
+    {
+        CNUVPaintManager* pManager = CNUVPaintManager::CreateTheme(c.nTheme);
+        EXPECT_STREQ(pManager->GetRuntimeClass()->m_lpszClassName, c.pszClass);
+        EXPECT_EQ(pManager->GetThemeNumber(), c.nTheme);
+        pManager->InternalRelease();
+    }
+    CNUVPaintManager::SetTheme(nuvThemeWhidbey);
+    CNUVPaintManager* pGlobal = CNUVPaintManager::GetGlobal();
+    EXPECT_TRUE(pGlobal->IsKindOf(RUNTIME_CLASS(CNUVWhidbeyTheme)));
+    EXPECT_EQ(pGlobal->GetThemeNumber(), nuvThemeWhidbey);
+    LOGFONTA lf = {};
+    ASSERT_TRUE(pGlobal->m_fontRegular.GetLogFont(&lf));
+    LOGFONTA lfBold = {};
+    ASSERT_TRUE(pGlobal->m_fontRegularBold.GetLogFont(&lfBold));
+    EXPECT_EQ(lfBold.lfWeight, FW_BOLD);
+    LOGFONTA lfVert = {};
+    ASSERT_TRUE(pGlobal->m_fontVert.GetLogFont(&lfVert));
+    EXPECT_EQ(lfVert.lfEscapement, 2700);
+    EXPECT_EQ(lfVert.lfOrientation, 900);
+    EXPECT_GT(pGlobal->GetTextHeight(), 6);
+    EXPECT_EQ(pGlobal->GetColor(NUV_COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE));
+
+    CNUVPaintManager::InstallPaintManager(CNUVPaintManager::CreateTheme(nuvThemeOffice));
+    EXPECT_EQ(CNUVPaintManager::GetGlobal()->GetThemeNumber(), nuvThemeCustom);
+    CNUVPaintManager::SetTheme(nuvThemeDefault);
+}
+
+TEST(ImageDrawWinTest, TheProgramsBitmapsLoadWithTheirSizes)
+{
+    EXPECT_EQ(CNUVImageDraw::LoadBitmapResource(IDR_MAINFRAME).GetWidth(), 16 * 16);
+    EXPECT_EQ(CNUVImageDraw::LoadBitmapResource(NUV_IDB_MDIBUTTONS).GetWidth(), 4 * 16);
+    const CNUVImageManagerImage pictures = CNUVImageDraw::LoadBitmapResource(NUV_IDB_PICTURES);
+    EXPECT_EQ(pictures.GetWidth(), 42 * 16);
+    EXPECT_EQ(pictures.GetHeight(), 16);
+    EXPECT_TRUE(CNUVImageDraw::LoadBitmapResource(4242).IsEmpty());
+    // An icon's mask makes its pixels transparent: here the top half.
+    BYTE arMask[16 * 2] = {};
+    for (int y = 0; y < 8; y++)
+        arMask[2 * y] = arMask[2 * y + 1] = 0xFF;
+    const HBITMAP hMask = ::CreateBitmap(16, 16, 1, 1, arMask);
+    const HDC hScreen = ::GetDC(nullptr);
+    const HBITMAP hColor = ::CreateCompatibleBitmap(hScreen, 16, 16);
+    const HDC hMem = ::CreateCompatibleDC(hScreen);
+    const HGDIOBJ hOld = ::SelectObject(hMem, hColor);
+    const RECT rcAll = {0, 0, 16, 16};
+    const HBRUSH hRed = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(hMem, &rcAll, hRed);
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+    ICONINFO info = {TRUE, 0, 0, hMask, hColor};
+    const HICON hIcon = ::CreateIconIndirect(&info);
+    const CNUVImageManagerImage icon = CNUVImageDraw::FromIcon(hIcon);
+    ASSERT_FALSE(icon.IsEmpty());
+    EXPECT_EQ(icon.GetPixel(3, 3), 0u);
+    EXPECT_EQ(icon.GetPixel(3, 12), 0xFFFF0000u);
+    ::DestroyIcon(hIcon);
+    ::DeleteObject(hRed);
+    ::DeleteObject(hMask);
+    ::DeleteObject(hColor);
+}
