@@ -7,7 +7,19 @@ using namespace NUVE2E;
 
 namespace
 {
+constexpr int kMessagePane = 0;
 constexpr int kRowColPane = 1;
+
+bool WaitForPaneText(HWND hStatus, int nPane, const std::string& strText)
+{
+    for (int i = 0; i < 100; i++)
+    {
+        if (GetStatusBarPaneText(hStatus, nPane) == strText)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
 }
 
 class StartupTest : public CE2ETest
@@ -39,6 +51,15 @@ TEST_F(StartupTest, CancellingTheOpenDialogShowsTheEmptyMainWindow)
     const int x = (rcClient.left + rcClient.right) / 2 - rcMain.left;
     const int y = (rcClient.top + rcClient.bottom) / 2 - rcMain.top;
     EXPECT_EQ(shot.GetPixel(x, y), ::GetSysColor(COLOR_APPWORKSPACE));
+
+    // The message pane says "Ready" at idle time, a command's prompt while a menu rests on it, and
+    // "Ready" again once the menu closes.
+    EXPECT_TRUE(WaitForPaneText(hStatus, kMessagePane, "Ready")) << GetStatusBarPaneText(hStatus, kMessagePane);
+    PressKey('F', false, false, true);
+    EXPECT_TRUE(WaitForPaneText(hStatus, kMessagePane, "Create a new document")) << GetStatusBarPaneText(hStatus, kMessagePane);
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
+    EXPECT_TRUE(WaitForPaneText(hStatus, kMessagePane, "Ready")) << GetStatusBarPaneText(hStatus, kMessagePane);
 }
 
 TEST_F(StartupTest, EscapeCancelsTheDialogAndClosingWritesTheOpenDialogSettings)

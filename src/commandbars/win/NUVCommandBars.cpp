@@ -510,6 +510,18 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && !IsTracking() && !m_bCustomizing &&
+            !(::GetKeyState(VK_SHIFT) & 0x8000))
+        {
+            // Alt alone or F10: the menu bar takes the keyboard instead of the frame's own menu.
+            CNUVMenuBar* pMenuBar = GetMenuBar();
+            if (pMenuBar && pMenuBar->IsVisible() && pMenuBar->m_hWnd)
+            {
+                TrackKeyboardMode(pMenuBar);
+                *pResult = 0;
+                return TRUE;
+            }
+        }
         if ((wParam & 0xFFF0) != SC_KEYMENU && wParam != 0 && !m_bCustomizing)
             CloseAllPopups();
         break;
@@ -940,6 +952,90 @@ BOOL CNUVCommandBars::RouteTrackingMouse(const MSG& msg)
         return FALSE;
     }
     return msg.message != WM_MOUSEWHEEL;
+}
+
+void CNUVCommandBars::TrackKeyboardMode(CNUVCommandBar* pBar)
+{
+    CNUVControls* pControls = pBar->GetControls();
+    const int nFirst = pControls->GetNext(-1, 1);
+    if (nFirst < 0)
+        return;
+    const CNUVSmartPtrInternalT<CNUVCommandBars> ptrThis = CNUVSmartPtrInternalT<CNUVCommandBars>::AddRef(this);
+    pBar->InternalAddRef();
+    pBar->m_nTracking = 1;
+    const BOOL bCuesBefore = m_bCuesShown;
+    ShowKeyboardCues(TRUE);
+    pBar->SetSelected(nFirst, TRUE);
+    CNUVControl* pOpen = nullptr;
+    UINT nMnemonic = 0;
+    for (BOOL bDone = FALSE; !bDone;)
+    {
+        MSG msg = {};
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::WaitMessage();
+            continue;
+        }
+        switch (msg.message)
+        {
+        case WM_QUIT:
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            bDone = TRUE;
+            break;
+        case WM_KICKIDLE:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            switch (msg.wParam)
+            {
+            case VK_LEFT:
+            case VK_RIGHT:
+            {
+                const int nNext = pControls->GetNext(pBar->GetSelected(), msg.wParam == VK_RIGHT ? 1 : -1);
+                if (nNext >= 0)
+                    pBar->SetSelected(nNext, TRUE);
+                break;
+            }
+            case VK_DOWN:
+            case VK_UP:
+            case VK_RETURN:
+                pOpen = pControls->GetAt(pBar->GetSelected());
+                bDone = TRUE;
+                break;
+            case VK_ESCAPE:
+            case VK_MENU:
+            case VK_F10:
+                bDone = TRUE;
+                break;
+            default:
+                ::TranslateMessage(&msg);
+                break;
+            }
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            nMnemonic = static_cast<UINT>(msg.wParam);
+            bDone = TRUE;
+            break;
+        default:
+            if (IsMouseMessage(msg.message) && IsButtonDown(msg.message))
+                bDone = TRUE;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+            break;
+        }
+    }
+    pBar->m_nTracking = 0;
+    if (pOpen)
+        pBar->ClickControl(pOpen, TRUE);
+    else if (nMnemonic)
+        pBar->HandleMnemonic(nMnemonic);
+    pBar->SetSelected(-1);
+    if (!bCuesBefore)
+        ShowKeyboardCues(FALSE);
+    pBar->InternalRelease();
 }
 
 void CNUVCommandBars::RunTrackingLoop()

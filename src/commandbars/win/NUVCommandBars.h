@@ -34,8 +34,8 @@ public:
     // command (35001) and whether it lays out right to left.
     virtual void BindSite(CWnd* pSite);
     CWnd* GetSite() const { return m_pSite; }
-    // Creates the four dock bars along the frame's edges; throws CResourceException-like failures
-    // as the framework's memory exception when a window cannot be made.
+    // Creates the four dock bars along the frame's edges; throws the framework's memory exception
+    // when a window cannot be made.
     void CreateDockBars();
     CNUVDockBar* GetDockBar(int nPosition) const;
 
@@ -73,6 +73,9 @@ public:
     BOOL IsTracking() const { return !m_arTrackStack.empty(); }
     // Enters the modal tracking loop with a popup opened from a bar (a menu bar item).
     void TrackFromBar(CNUVCommandBar* pBar, CNUVPopupBar* pPopup, BOOL bKeyboard);
+    // Keyboard mode of a bar (Alt or F10 on the frame): its first control is hot, the arrows move,
+    // Down, Up or Enter open the hot menu, a character its mnemonic, Escape ends.
+    void TrackKeyboardMode(CNUVCommandBar* pBar);
     // Opens a nested popup from an open one.
     void PushPopup(CNUVPopupBar* pPopup);
     // Closes the innermost popups down to (not including) the given one; null closes all.

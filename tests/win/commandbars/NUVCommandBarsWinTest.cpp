@@ -322,6 +322,22 @@ TEST_F(CommandBarsWinTest, AMnemonicOnTheMenuBarOpensItsMenuAndEscapeClosesIt)
     EXPECT_FALSE(m_pFrame->m_pMenuBar->HandleMnemonic('q'));
 }
 
+TEST_F(CommandBarsWinTest, AltTakesTheMenuBarIntoKeyboardModeAndTheArrowsOpenAMenu)
+{
+    // Right moves from File to View, Down opens View, Escape closes it.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RIGHT, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    m_pFrame->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
+    auto* pFile = static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(0));
+    auto* pView = static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(1));
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pView->GetCommandBar())->m_hWnd != nullptr) << "View was opened";
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pFile->GetCommandBar())->m_hWnd == nullptr) << "File was not";
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetTracking(), 0);
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetSelected(), -1);
+    EXPECT_FALSE(Bars()->IsTracking());
+}
+
 TEST_F(CommandBarsWinTest, TheListOfToolbarsHidesAToolbarAndTheFrameLaysOutAgain)
 {
     const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
