@@ -14,6 +14,7 @@
 #include "editor/lexer/NUVLexoraLexParseEngine.h"
 #include "editor/lexer/NUVLexoraLexTextBlock.h"
 #include "editor/text/NUVEditRowsBlock.h"
+#include "editor/text/NUVLexoraLexerLink.h"
 #include "framework/base/CriticalSection.h"
 #include "framework/base/Event.h"
 
@@ -74,9 +75,9 @@ public:
     // Least time between two progress events (event 2) of one parse.
     static constexpr DWORD c_nProgressIntervalMs = 100;
     // Event codes and flags sent on the connection.
-    static constexpr DWORD c_nEventParseStarted = 1;
-    static constexpr DWORD c_nEventBlockCompleted = 2;
-    static constexpr DWORD c_nEventParseFinished = 3;
+    static constexpr DWORD c_nEventParseStarted = nuvLexEventParseStarted;
+    static constexpr DWORD c_nEventBlockCompleted = nuvLexEventBlockCompleted;
+    static constexpr DWORD c_nEventParseFinished = nuvLexEventParseFinished;
 
     explicit CNUVLexoraLexTextSchema(const CString& strName = CString());
 
