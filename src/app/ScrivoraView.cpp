@@ -8,7 +8,7 @@
 #include "app/MainFrm.h"
 #include "app/ScrivoraDoc.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/win/WinApp.h"
 
