@@ -4,6 +4,7 @@
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
 #   make measure-open  the time a 100 MB file takes to show in the program under Wine
+#   make measure-bars  the time the menus and toolbar take to load into command bars under Wine
 #   make tsan   the threaded tests under the thread sanitizer (build/tsan)
 #   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
 
@@ -12,10 +13,10 @@ NATIVE_REL := build/native-release
 WIN        := build/win
 TSAN       := build/tsan
 # The test programs whose code runs threads; TSAN_SEEDS repeats them.
-TSAN_TESTS := nuv_editor_lexer_tests nuv_common_tests
+TSAN_TESTS := nuv_editor_lexer_parse_tests nuv_editor_lexer_config_tests nuv_editor_lexer_driver_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open clean
+.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-bars clean
 
 all: build
 
@@ -72,6 +73,9 @@ fuzz: setup
 
 measure-open: win
 	@scripts/measure-open.sh
+
+measure-bars: win
+	@scripts/measure-bars.sh
 
 clean:
 	rm -rf build

@@ -8,7 +8,7 @@
 #include "app/MainFrm.h"
 #include "app/ScrivoraDoc.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/win/WinApp.h"
 
@@ -44,12 +44,12 @@ void CScrivoraView::AdviseParser()
 {
     CScrivoraDoc* pDoc = GetDocument();
     CNUVLexoraBufferManager* pBuffer = pDoc ? pDoc->GetBufferManager() : nullptr;
-    auto* pLink = pBuffer ? static_cast<NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink*>(pBuffer->GetParser()) : nullptr;
+    INUVLexoraLexerLink* pLink = pBuffer ? pBuffer->GetParser() : nullptr;
     if (m_bParserAdvised || !pLink)
         return;
     m_bParserAdvised = TRUE;
-    for (DWORD dwEvent : {2u, 3u})
-        m_parseSink.AdviseHandler(pLink->GetLexParser()->GetConnection(), dwEvent, &CScrivoraView::OnParseEvent);
+    for (DWORD dwEvent : {nuvLexEventBlockCompleted, nuvLexEventParseFinished})
+        m_parseSink.AdviseHandler(pLink->GetParseConnection(), dwEvent, &CScrivoraView::OnParseEvent);
 }
 
 void CScrivoraView::OnParseEvent(DWORD, WPARAM, LPARAM)
@@ -88,8 +88,8 @@ void CScrivoraView::OnDraw(CDC* pDC)
     const int nTabSize = pBuffer->GetTabSize();
     std::string strExpanded;
     std::vector<int> arCharAt;   // offset in strExpanded of each character of the row
-    auto* pLink = static_cast<NUVLexoraLexAnalyser::CNUVLexoraBufferLexerLink*>(pBuffer->GetParser());
-    NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema* pSchema = pLink ? pLink->GetLexParser()->GetTextSchema() : nullptr;
+    INUVLexoraLexerLink* pLink = pBuffer->GetParser();
+    NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema* pSchema = pLink ? pLink->GetTextSchema() : nullptr;
     CNUVSmartPtrInternalT<CNUVLexoraTextIterator> ptrIter;
     if (pSchema)
         ptrIter = CNUVSmartPtrInternalT<CNUVLexoraTextIterator>::Adopt(new CNUVLexoraTextIterator(pBuffer));

@@ -8,6 +8,7 @@
 
 #include "common/NUVSmartPtr.h"
 #include "editor/text/NUVEditPosition.h"
+#include "editor/text/NUVLexoraLexerLink.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/LargeMemory.h"
 #include "framework/base/String.h"
@@ -19,7 +20,6 @@ class CNUVLexoraLineMarksManager;
 class CNUVLexoraUndoRedoManager;
 class CNUVNotifyConnection;
 class INUVCodePage;
-class INUVLexoraLexerLink;
 
 // The only place where text changes. Holds the lines of one document (8-bit text of the code page
 // m_nCodePage; UTF-16 files are converted on load and save), the line-end style and tab size, and
@@ -158,9 +158,9 @@ public:
     virtual int CharIndexToDisplayCol(int nRow, int nCharIndex) const;
     // ((|nRow1 - nRow2| * m_nAverageLineLen) / 1024 + 1) * 1024, saturated at INT_MAX.
     virtual int EstimateRangeBytes(int nRow1, int nRow2) const;
-    // Follows a configuration event (10 scheme reloaded, 11 theme changed, 12 configuration
-    // reloaded) and re-sends it to the buffer's listeners when it concerns this buffer. Ignored while
-    // parsing is off, after Close and without a lexer link.
+    // Follows a configuration event (nuvLexEventSchemeReloaded, nuvLexEventThemeReloaded,
+    // nuvLexEventConfigReloaded) and re-sends it to the buffer's listeners when it concerns this
+    // buffer. Ignored while parsing is off, after Close and without a lexer link.
     virtual void OnConfigEvent(int nEvent, WPARAM wParam, LPARAM lParam);
 
     // Edit primitives. None of them tells the parser, the line marks or the window; the caller does. With bCanUndo
@@ -197,6 +197,11 @@ public:
     void SetOverwriteMode(BOOL bOverwrite) { m_bOverwrite = bOverwrite; }
     UINT GetCodePage() const { return m_nCodePage; }
     BOOL IsWideFile() const { return m_bUnicodeFile; }
+    // TRUE when the last load met UTF-16 characters that the code page cannot hold: they were
+    // replaced, and saving writes the replacements. Cleared by a load without such characters and
+    // by ClearReplacedChars (the user agreed to save them as they are now).
+    BOOL HasReplacedChars() const { return m_bCharsReplaced; }
+    void ClearReplacedChars() { m_bCharsReplaced = FALSE; }
     const CString& GetFileExt() const { return m_strFileExt; }
     // Stores the extension (with its dot) and, while parsing is on, gives the parser the scheme the
     // configuration has for it. Nothing when the stored extension is non-empty and equal ignoring case.
@@ -221,10 +226,10 @@ public:
     BOOL IsModified() const;
     // Stops the parser's background parse (before a change of the text), when there is a parser.
     void StopBackgroundParse();
-    // Tells the parser that text was inserted (nAction 1) or deleted (2) between the positions.
-    void ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction);
-    // Moves the line marks after text was inserted (nAction 1: it now stands between the two
-    // character positions) or deleted (2: it stood between them), so that each mark stays with the
+    // Tells the parser that text was inserted or deleted between the positions.
+    void ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange);
+    // Moves the line marks after text was inserted (it now stands between the two character
+    // positions) or deleted (it stood between them), so that each mark stays with the
     // text of its row. Nothing when both positions are on one row. An insertion moves the marks of
     // later rows down; when it starts at column 1 the row's whole text moves down to the last
     // inserted row, and its marks with it. A deletion drops the marks of the rows it removes and
@@ -232,7 +237,7 @@ public:
     // when the deletion starts at column 1: the first row's text is then gone and its marks go too.
     // The undo commands call it when they change the text; the other callers of the edit
     // primitives (the edit control) call it after each change they make.
-    void MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, int nAction);
+    void MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, NUVLexoraTextChange nChange);
 
     // Files and lifecycle.
     // Loading calls TransferText with detection; storing with the buffer's own encoding and a
@@ -261,10 +266,20 @@ public:
     // Ends the configuration subscription, closes the parser, then RemoveAll.
     void Close();
 
+    // How a file was recognised as UTF-16 little endian.
+    enum WideTextSign
+    {
+        nuvWideNone = 0,        // 8-bit text
+        nuvWideByteOrderMark,   // FF FE at the start (the file is left after it)
+        nuvWideLineEnd,         // a CR or LF unit among the first 512 units
+        nuvWideStatistics       // only the statistics of the bytes' distribution say so
+    };
     // TRUE when the file, read from its start, looks like UTF-16 little endian: a byte-order mark
-    // (the file is then left after it), or, for an even length, the statistics of its first 1024
-    // bytes. Otherwise the file is left at its start.
-    static BOOL LooksLikeWideText(CFile* pFile);
+    // (the file is then left after it), or, for an even length, a CR or LF unit or the statistics of
+    // its first 1024 bytes. Otherwise the file is left at its start.
+    static BOOL LooksLikeWideText(CFile* pFile) { return DetectWideText(pFile) != nuvWideNone; }
+    // The same decision, with what it rests on.
+    static WideTextSign DetectWideText(CFile* pFile);
 
     // Direct access to the lines for readers that need no copy (the text iterator, painting).
     const CNUVLexoraStringsManager& GetStrings() const { return m_Strings; }
@@ -295,6 +310,7 @@ private:
     int m_nCRLFStyle = 0;         // 0 CR LF, 1 LF CR, 2 LF
     UINT m_nCodePage = 0;         // 0: the process's code page
     BOOL m_bUnicodeFile = FALSE;  // the file was, and will be written as, UTF-16 little endian
+    BOOL m_bCharsReplaced = FALSE;  // the last load replaced characters the code page lacks
     BOOL m_bOverwrite = FALSE;
     std::unique_ptr<CNUVLexoraUndoRedoManager> m_pUndoRedoManager;
     CNUVSmartPtrInternalT<CNUVLexoraLineMarksManager> m_pLineMarksManager;   // created and destroyed with the buffer

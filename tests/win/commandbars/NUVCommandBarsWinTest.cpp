@@ -20,7 +20,7 @@
 #include "commandbars/win/NUVPopupBar.h"
 #include "framework/win/StatusBar.h"
 #include "support/win/MessageLoop.h"
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 
 namespace
 {
