@@ -409,7 +409,10 @@ void CNUVLexoraLexClass::PrepareTags(CNUVLexoraLexAutomatCache* pCache)
 {
     const BOOL bIgnoreCase = !IsCaseSensitive();
     for (int i = 0; i < c_nAttrCount; i++)
-        GetTagAttr(i)->BuildAutomat(bIgnoreCase, pCache);
+    {
+        CNUVLexoraLexVariantPtrArrayExAutomat* pAttr = GetTagAttr(i);
+        pAttr->BuildAutomat(pAttr == &m_ActiveTags ? (bIgnoreCase || m_bActiveIgnoreCase) : bIgnoreCase, pCache);
+    }
 }
 
 void CNUVLexoraLexClass::SetProp(const NUV_EDIT_LEXPROPINFO& prop)
@@ -444,6 +447,8 @@ void CNUVLexoraLexClass::CopyFrom(const CNUVLexoraLexClass& src)
         GetTagAttr(i)->CopyValues(*src.GetTagAttr(i));
     CopyEmptyFlags(src);
     m_nActiveStartTags = src.m_nActiveStartTags;
+    m_bActiveIgnoreCase = src.m_bActiveIgnoreCase;
+    m_bActiveStartIgnoreCase = src.m_bActiveStartIgnoreCase;
     m_mapAttributes = src.m_mapAttributes;
     ResetCachedFlags();
 }
@@ -519,10 +524,21 @@ int CNUVLexoraLexClass::CollectActiveTagsImpl(BOOL bBuildAutomata)
         AddActiveValues(m_ActiveTags, m_PreviousTagSeparators, &setSeen);
     }
     AddActiveValues(m_ActiveTags, m_TokenTag, &setSeen);
+    const BOOL bIgnoreCase = !IsCaseSensitive();
+    // The scan for these tags must not miss a tag that a class matching without case would find.
+    BOOL bStartIgnoreCase = bIgnoreCase && m_ActiveTags.GetSize() > 0;
     for (const CNUVLexoraLexClassPtrArray* pList : {&m_arChildren, &m_arChildrenDyn})
+    {
         for (const CNUVLexoraLexClassPtr& ptr : *pList)
+        {
             AddActiveValues(m_ActiveTags, ptr->m_ActiveTags, &setSeen, ptr->m_nActiveStartTags);
+            if (ptr->m_nActiveStartTags > 0 && ptr->m_bActiveStartIgnoreCase)
+                bStartIgnoreCase = TRUE;
+        }
+    }
     m_nActiveStartTags = m_ActiveTags.GetSize();
+    m_bActiveStartIgnoreCase = bStartIgnoreCase;
+    m_bActiveIgnoreCase = bIgnoreCase || bStartIgnoreCase;
     AddActiveValues(m_ActiveTags, m_SkipTag, nullptr);
     AddActiveValues(m_ActiveTags, m_EndTag, nullptr);
     AddActiveValues(m_ActiveTags, m_EndSeparators, nullptr);
@@ -530,8 +546,7 @@ int CNUVLexoraLexClass::CollectActiveTagsImpl(BOOL bBuildAutomata)
     m_bEmptyActiveTags = m_ActiveTags.IsEmpty();
     if (bBuildAutomata)
     {
-        const BOOL bIgnoreCase = !IsCaseSensitive();
-        m_ActiveTags.BuildAutomat(bIgnoreCase);
+        m_ActiveTags.BuildAutomat(m_bActiveIgnoreCase);
         m_TokenTag.BuildAutomat(bIgnoreCase);
     }
     return m_nActiveStartTags;

@@ -134,7 +134,8 @@ public:
     // Rebuilds the "_active_tags" list of this instance and, first, of its plain and dynamic
     // children (recursively): own start tags (or previous tags when there are none), token words, the leading
     // tags of the children (no duplicates), then skip, end and end-separator tags. Rebuilds the
-    // automata of _active_tags and token:tag. Returns the number of leading tags.
+    // automata of _active_tags and token:tag; the first ignores case when a class whose tags it
+    // holds does. Returns the number of leading tags.
     virtual int CollectActiveTags();
     // The nearest runtime ancestor (not this one) with the name, or null.
     virtual CNUVLexoraLexClass* FindAncestor(const CString& strName) const;
@@ -164,6 +165,11 @@ protected:
     CNUVLexoraLexClassPtrArray m_arChildrenDyn;
     CArray<CNUVLexoraLexClass*> m_arChildrenSelf;
     int m_nActiveStartTags = 0;
+    // The case rule of the "_active_tags" automaton: it ignores case when this class or a class whose
+    // leading tags it holds does (each class confirms a match with its own rule). The second flag
+    // tells whether the leading tags alone come from such a class.
+    BOOL m_bActiveIgnoreCase = FALSE;
+    BOOL m_bActiveStartIgnoreCase = FALSE;
 
 private:
     void DetachChildren();
