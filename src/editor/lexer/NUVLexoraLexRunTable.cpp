@@ -16,6 +16,7 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
     m_bIgnoreCase = attr.IsIgnoreCase();
     m_pAutomat = attr.GetSharedAutomat().get();
     m_pAutomatNoCase = nullptr;
+    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), false);
     m_ptrTables = NUVLexGetCharTables();
     m_pTables = m_ptrTables.get();
     m_nMaxBytes = 0;
@@ -70,7 +71,7 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
         return;
     for (int i = 1; i < 256; i++)
         if (m_pAutomatNoCase->CanStartWith(static_cast<BYTE>(i), TRUE))
-            m_arFirst[i] = true;
+            m_arFirst[i] = m_arFirstNoCase[i] = true;
     for (const CNUVLexoraLexVariantPtr& ptr : attr.GetVariants())
     {
         if (ptr->m_nKind == nuvVarKindVariable)

@@ -40,7 +40,7 @@ public:
     int MatchLongest(const char* pText, int nAvail) const
     {
         const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, FALSE, m_bIgnoreCase) : 0;
-        if (!m_pAutomatNoCase)
+        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
             return n;
         return std::max(n, m_pAutomatNoCase->FindMatch(pText, nAvail, FALSE, TRUE));
     }
@@ -48,7 +48,7 @@ public:
     int MatchShortest(const char* pText, int nAvail) const
     {
         const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, TRUE, m_bIgnoreCase) : 0;
-        if (!m_pAutomatNoCase)
+        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
             return n;
         const int nNoCase = m_pAutomatNoCase->FindMatch(pText, nAvail, TRUE, TRUE);
         return n && (!nNoCase || n < nNoCase) ? n : nNoCase;
@@ -84,6 +84,7 @@ private:
     BOOL m_bSet = FALSE;
     int m_nMaxBytes = 0;
     bool m_arFirst[256] = {};
+    bool m_arFirstNoCase[256] = {};   // the first bytes of the AddNoCase values
 };
 
 // One class instance of the trees.
