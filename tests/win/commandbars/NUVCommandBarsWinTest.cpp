@@ -17,6 +17,7 @@
 #include "commandbars/themes/NUVWhidbeyTheme.h"
 #include "commandbars/win/NUVCommandBarsSite.h"
 #include "commandbars/win/NUVMenuBar.h"
+#include "commandbars/win/NUVMenuSourceWin32.h"
 #include "commandbars/win/NUVPopupBar.h"
 #include "framework/win/StatusBar.h"
 #include "support/win/MessageLoop.h"
@@ -232,6 +233,77 @@ TEST_F(CommandBarsWinTest, AButtonDisabledByItsHandlerIsDrawnDisabledAndCannotBe
     ::PostMessageA(hBar, WM_LBUTTONUP, 0, CenterOf(pCut));
     PumpMessages();
     EXPECT_EQ(m_pFrame->m_nCut, 1);
+}
+
+TEST_F(CommandBarsWinTest, AFloatingToolbarFollowsTheUpdateHandlersThoughItIsNoChildOfTheFrame)
+{
+    CNUVToolBar* pFloating = Bars()->Add("Floating", nuvBarFloating);
+    ASSERT_NE(pFloating, nullptr);
+    EXPECT_FALSE(::GetWindowLongA(pFloating->m_hWnd, GWL_STYLE) & WS_CHILD);
+    CNUVControl* pCut = pFloating->GetControls()->Add(nuvControlButton, ID_EDIT_CUT);
+    CNUVControl* pCopy = pFloating->GetControls()->Add(nuvControlButton, ID_EDIT_COPY);
+    ASSERT_TRUE(pCut && pCopy);
+    ASSERT_TRUE(pCut->GetEnabled());
+    IdleUpdate(m_pFrame);
+    EXPECT_FALSE(pCut->GetEnabled());
+    EXPECT_TRUE(pCopy->GetEnabled());
+    m_pFrame->m_bCutEnabled = TRUE;
+    IdleUpdate(m_pFrame);
+    EXPECT_TRUE(pCut->GetEnabled());
+    Bars()->Remove(pFloating);
+}
+
+// BadBars.rc: menus 300 (names itself) and 301/302 (name each other) through popups left empty,
+// which the menu format cannot hold (what Windows makes of them is loaded), toolbar 310 without
+// its bitmap, 311 shorter than its count, 312 of an unknown version.
+TEST_F(CommandBarsWinTest, DamagedMenuAndToolbarResourcesLoadWhatTheyCanAndNeverHang)
+{
+    const int nBars = Bars()->GetCount();
+    CNUVControls* pControls = m_pFrame->m_pStandard->GetControls();
+    for (const auto& c : {std::pair<int, const char*>{300, "One"}, {301, "Two"}})
+    {
+        CNUVControl* pPopup = pControls->Add(nuvControlPopup, c.first);
+        ASSERT_NE(pPopup, nullptr);
+        CNUVControls* pChildren = static_cast<CNUVControlPopup*>(pPopup)->GetCommandBarControls();
+        ASSERT_GE(pChildren->GetCount(), 1);
+        EXPECT_EQ(pChildren->GetAt(0)->GetCaption(), c.second);
+    }
+    // A menu built at run time may hold an empty popup naming a menu: its items are loaded once.
+    const HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 1, "Zero");
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "More\t300");
+    CNUVControl* pRunTime = pControls->Add(nuvControlPopup, 0);
+    CNUVControls* pRunTimeChildren = static_cast<CNUVControlPopup*>(pRunTime)->GetCommandBarControls();
+    ASSERT_TRUE(pRunTimeChildren->LoadMenu(CNUVMenuSourceWin32::FromHandle(hMenu).get(), TRUE));
+    ASSERT_EQ(pRunTimeChildren->GetCount(), 2);
+    EXPECT_EQ(pRunTimeChildren->GetAt(1)->GetCaption(), "More");
+    CNUVControls* pMore = static_cast<CNUVControlPopup*>(pRunTimeChildren->GetAt(1))->GetCommandBarControls();
+    ASSERT_GE(pMore->GetCount(), 1);
+    EXPECT_EQ(pMore->GetAt(0)->GetCaption(), "One");
+    ::DestroyMenu(hMenu);
+    m_pFrame->m_pStandard->Relayout();
+    m_pFrame->m_pStandard->UpdateWindow();
+
+    // A menu bar from a menu that names itself is made; one from a missing menu is not.
+    CNUVMenuBar* pLoopBar = Bars()->SetMenu("Loop", 300);
+    ASSERT_NE(pLoopBar, nullptr);
+    EXPECT_EQ(pLoopBar->GetControls()->GetCount(), 1);
+    Bars()->Remove(pLoopBar);
+    EXPECT_EQ(Bars()->SetMenu("Missing", 4242), nullptr);
+    EXPECT_EQ(Bars()->GetCount(), nBars);
+
+    // Buttons without pictures still load and paint; short or unknown data loads nothing.
+    CNUVToolBar* pBar = Bars()->Add("No pictures", nuvBarTop);
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_TRUE(pBar->LoadToolBar(310));
+    ASSERT_EQ(pBar->GetControls()->GetCount(), 2);
+    EXPECT_TRUE(pBar->GetControls()->GetAt(1)->GetBeginGroup());
+    pBar->UpdateWindow();
+    EXPECT_FALSE(pBar->LoadToolBar(311));
+    EXPECT_FALSE(pBar->LoadToolBar(312));
+    EXPECT_FALSE(pBar->LoadToolBar(4242));
+    EXPECT_EQ(pBar->GetControls()->GetCount(), 2) << "a failed load leaves the bar as it was";
+    Bars()->Remove(pBar);
 }
 
 TEST_F(CommandBarsWinTest, UpdatesWithoutChangesDoNotRepaintTheBars)
