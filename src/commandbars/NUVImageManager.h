@@ -82,6 +82,7 @@ public:
     CNUVImageManagerIconSet(UINT nID, CNUVImageManager* pManager) : m_nID(nID), m_pManager(pManager) {}
 
     UINT GetID() const { return m_nID; }
+    CNUVImageManager* GetManager() const { return m_pManager; }
     // Width 0: the narrowest; 1: the widest; any other: that width exactly, or with bScaled the
     // nearest width (the narrower one on a tie). Null when the set is empty.
     CNUVImageManagerIcon* GetIcon(int nWidth, BOOL bScaled = TRUE) const;
