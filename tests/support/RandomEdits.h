@@ -22,6 +22,14 @@ struct NUV_RANDOM_EDIT
     std::string strText;
 };
 
+// Pieces of C-like code that open and close the built-in scheme's blocks: quotes, comments, braces,
+// line ends, escapes, an include, a URL and the wizard markers.
+inline std::vector<std::string> NUVCodeEditPieces()
+{
+    return {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x", "int", "#include <a>",
+            "http://q ", "//{{AFX", "//}}AFX", "\t", "/"};
+}
+
 class CNUVRandomEdits
 {
 public:

@@ -48,7 +48,7 @@ void ExpectParentsAndStarts(const CNUVLexoraLexBlockList& list, const std::vecto
 }
 }
 
-TEST(NUVLexoraLexBlockList, ParentsAndPositionsAcrossPages)
+TEST(BlockListTest, ParentsAndPositionsAcrossPages)
 {
     std::mt19937 rng(7);
     NUV_LEX_BLOCKREC file{};

@@ -68,8 +68,7 @@ std::string WithLineEnds(const std::string& strText, const char* pszEOL)
 // Returns how many of the parses met the old blocks again before the end of the text.
 int RunRandomEdits(const std::string& strText, unsigned nSeed, int nEdits)
 {
-    CNUVRandomEdits edits(nSeed, {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x", "int", "#include <a>",
-                                  "http://q ", "//{{AFX", "//}}AFX", "\t", "/"});
+    CNUVRandomEdits edits(nSeed, NUVCodeEditPieces());
     auto ptrBuffer = NUVLexTestBuffer(strText);
     auto ptrSchema = NUVLexTestBuiltInSchema();
     auto ptrFresh = NUVLexTestBuiltInSchema();
