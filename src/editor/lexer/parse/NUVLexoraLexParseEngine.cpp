@@ -184,6 +184,9 @@ BOOL CNUVLexoraLexParseEngine::Flush()
 {
     if (m_setup.nLastRow > 0)
         return FALSE;
+    // A block that holds no character yet may still be taken back (DropEmpty): it stays in the chain.
+    if (!m_arStack.empty() && m_arStack.back().posStart == m_pIter->GetCurrentPos())
+        return FALSE;
     AdvanceOld(m_pIter->GetCurrentPos());
     if (m_nOld < m_list.GetCount())
         return FALSE;
@@ -241,6 +244,30 @@ BOOL CNUVLexoraLexParseEngine::PreviousOK(const NUV_LEX_RUNCLASS& cls, const cha
     return TRUE;
 }
 
+BOOL CNUVLexoraLexParseEngine::IsAtTextEnd() const
+{
+    return m_pIter->GetCurrentPos() >= m_posTextEnd;
+}
+
+int CNUVLexoraLexParseEngine::GetStillStarts() const
+{
+    return m_pIter->GetCurrentPos() == m_posStill ? m_nStillStarts : 0;
+}
+
+BOOL CNUVLexoraLexParseEngine::TakeStillStart()
+{
+    const NUV_EDIT_POSITION& pos = m_pIter->GetCurrentPos();
+    if (pos != m_posStill)
+    {
+        m_posStill = pos;
+        m_nStillStarts = 0;
+    }
+    if (m_nStillStarts >= c_nMaxStillStarts)
+        return FALSE;
+    m_nStillStarts++;
+    return TRUE;
+}
+
 int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BLOCKREC& rec)
 {
     const NUV_LEX_RUNCLASS& cls = m_table.Get(nChildEntry);
@@ -256,9 +283,11 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
     rec.nEntry = static_cast<uint16_t>(nChildEntry);
     rec.nDepthFlags = static_cast<uint16_t>(nDepth | NUV_LEX_BLOCKREC::c_nOpen);
     // Clean: the first block of a pass that began here, with no event tag pending once its start
-    // was consumed. What follows then depends on the position and the open blocks alone.
+    // was consumed, and no block started here before without text. What follows then depends on
+    // the position and the open blocks alone.
+    const BOOL bNoStillStarts = GetStillStarts() == 0;
     auto MarkClean = [&]() {
-        if (frame.bPassFresh && m_nCounter <= 0)
+        if (frame.bPassFresh && m_nCounter <= 0 && bNoStillStarts)
             rec.nDepthFlags |= NUV_LEX_BLOCKREC::c_nClean;
     };
 
@@ -297,12 +326,14 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
         rec.nStartTagLen = tail.rec.nStartTagLen;
         if (bTailIsEnclosing)
         {
+            if (!TakeStillStart())
+                return nuvTrialNone;
             MarkClean();
             return nuvTrialStarted;
         }
         // A take-over: the block just found (a child of the enclosing block) becomes the new
         // block's first child.
-        if (tail.rec.GetDepth() != nDepth || tail.rec.IsOpen())
+        if (tail.rec.GetDepth() != nDepth || tail.rec.IsOpen() || !TakeStillStart())
             return nuvTrialNone;
         rec.nDepthFlags |= NUV_LEX_BLOCKREC::c_nTakeOver;
         return nuvTrialTakeOver;
@@ -329,10 +360,10 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
         NUV_EDIT_POSITION posEnd = m_pIter->GetCurrentPos();
         if (m_pIter->IsEOF() || !m_pIter->StepPosBack(posEnd))
             posEnd = NUV_EDIT_POSITION(pos.nLine, pos.nCol + nChars - 1);
-        rec.SetEnd(posEnd, nChars, FALSE);
+        rec.SetEnd(std::min(posEnd, m_posTextEnd), nChars, FALSE);
         return nuvTrialToken;
     }
-    if (cls.bHasPrevious && !PreviousOK(cls, pText))
+    if ((cls.bHasPrevious && !PreviousOK(cls, pText)) || !TakeStillStart())
         return nuvTrialNone;
     MarkClean();
     return nuvTrialStarted;
@@ -341,7 +372,8 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
 BOOL CNUVLexoraLexParseEngine::EndStep(FRAME& frame)
 {
     const NUV_LEX_RUNCLASS& cls = m_table.Get(frame.nEntry);
-    if (!cls.bHasEnd || m_pIter->IsEOF())
+    // The file block ends with the text, whatever ends its class may name.
+    if (!cls.bHasEnd || cls.bFile || m_pIter->IsEOF())
         return FALSE;
     TAIL tail;
     if (cls.bEndClassSet)
@@ -367,6 +399,12 @@ BOOL CNUVLexoraLexParseEngine::EndStep(FRAME& frame)
     }
     if (cls.endSeparators.IsSet() && !cls.endSeparators.MatchAt(pText + nTag, nAvail - nTag))
         return FALSE;
+    if (!nTag && m_pIter->GetCurrentPos() == frame.posStart)
+    {
+        // It would end before its start, holding nothing: such a block is not made. One that
+        // cannot be taken back (a block of the list) goes on instead.
+        return DropEmpty();
+    }
     NUV_EDIT_POSITION posEnd;
     int nEndTagLen = 0;
     if (nTag)
@@ -389,7 +427,24 @@ BOOL CNUVLexoraLexParseEngine::EndStep(FRAME& frame)
         posEnd = tail.rec.GetEnd();
         nEndTagLen = tail.rec.nEndTagLen;
     }
-    Complete(posEnd, nEndTagLen);
+    // An end tag in the final line end that follows the text ends the block with the text.
+    Complete(std::min(posEnd, m_posTextEnd), nEndTagLen);
+    return TRUE;
+}
+
+BOOL CNUVLexoraLexParseEngine::DropEmpty()
+{
+    const FRAME frame = m_arStack.back();
+    if (m_arStack.size() < 2 || frame.nChain < 0 || static_cast<size_t>(frame.nChain) + 1 != m_arChain.size())
+        return FALSE;
+    m_arChain.pop_back();
+    m_nNewBlocks--;
+    m_arStack.pop_back();
+    FRAME& parent = m_arStack.back();
+    parent.bConsumed = frame.bParentConsumed;
+    parent.bStepOne = true;
+    parent.nSlot++;
+    parent.nPhase = nuvPhaseChildren;
     return TRUE;
 }
 
@@ -549,6 +604,8 @@ int CNUVLexoraLexParseEngine::Run(int nReplaceFrom, const std::vector<int>& arCo
     m_arChain.clear();
     m_arListWrites.clear();
     m_nCounter = 0;
+    m_posStill = NUV_EDIT_POSITION();
+    m_nStillStarts = 0;
     m_bDiscarded = FALSE;
     m_bRejoined = FALSE;
     m_nNewBlocks = 0;
@@ -653,7 +710,7 @@ int CNUVLexoraLexParseEngine::Loop()
         {
             const int nChildren = static_cast<int>(cls.arChildren.size());
             BOOL bPushed = FALSE;
-            while (frame.nSlot < nChildren && !m_pIter->IsEOF())
+            while (frame.nSlot < nChildren && !m_pIter->IsEOF() && !IsAtTextEnd())
             {
                 const char* pText = Text();
                 const uint64_t nMask = cls.arStartMask.empty()
@@ -687,6 +744,7 @@ int CNUVLexoraLexParseEngine::Loop()
                     frame.nSlot++;
                     continue;
                 }
+                const bool bWasConsumed = frame.bConsumed;
                 frame.bConsumed = true;
                 frame.bPassFresh = false;
                 const NUV_EDIT_POSITION posNow = m_pIter->GetCurrentPos();
@@ -704,7 +762,7 @@ int CNUVLexoraLexParseEngine::Loop()
                     taken.SetDepth(taken.GetDepth() + 1);
                     m_arChain.insert(m_arChain.begin() + tail.nIndex, rec);
                     m_nNewBlocks++;
-                    m_arStack.push_back(FRAME{nChild, tail.nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true});
+                    m_arStack.push_back(FRAME{nChild, tail.nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
                     bPushed = TRUE;
                     break;
                 }
@@ -727,14 +785,14 @@ int CNUVLexoraLexParseEngine::Loop()
                     Notify(done);
                     continue;
                 }
-                m_arStack.push_back(FRAME{nChild, nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true});
+                m_arStack.push_back(FRAME{nChild, nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
                 bPushed = TRUE;
                 break;
             }
             if (!bPushed)
             {
                 FRAME& self = m_arStack.back();
-                if (self.nSlot >= nChildren || m_pIter->IsEOF())
+                if (self.nSlot >= nChildren || m_pIter->IsEOF() || IsAtTextEnd())
                     self.nPhase = nuvPhaseAfter;
             }
             break;
@@ -745,11 +803,20 @@ int CNUVLexoraLexParseEngine::Loop()
             if (EndStep(frame))
                 break;
             FRAME& self = m_arStack.back();
+            const bool bStepOne = self.bStepOne;
+            self.bStepOne = false;
             if (!self.bConsumed)
             {
                 if (m_pIter->IsEOF())
                 {
                     CloseAllAtEnd();
+                    break;
+                }
+                if (bStepOne)
+                {
+                    // Where a block would have held nothing, the next character may start one.
+                    Advance(1);
+                    self.nPhase = nuvPhaseTop;
                     break;
                 }
                 const int nResult = NextEvent(cls);

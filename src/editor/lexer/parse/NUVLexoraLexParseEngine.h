@@ -39,6 +39,11 @@ class CNUVLexoraLexParseEngine
 public:
     // Blocks deeper than this are not started: their text stays in the enclosing block.
     static constexpr int c_nMaxNesting = 1000;
+    // Blocks that may start at one position without consuming text there (classes that are always
+    // on, started by class, taking a block over). Past it nothing more starts there without text,
+    // so every scheme moves on: a parse makes at most this many blocks per character, plus those
+    // that begin with a tag or a word.
+    static constexpr int c_nMaxStillStarts = 64;
 
     struct SETUP
     {
@@ -90,6 +95,8 @@ private:
         int nPhase;
         bool bConsumed;
         bool bPassFresh;            // no block started yet in the current pass over the children
+        bool bParentConsumed = false;  // the parent's bConsumed before this block started
+        bool bStepOne = false;      // a block holding nothing was taken back: on by one character, no scan
     };
     // The last block made (the tail of the blocks so far).
     struct TAIL
@@ -111,7 +118,17 @@ private:
     // Tries child slot nSlot of frame F at the current position.
     int TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BLOCKREC& rec);
     BOOL PreviousOK(const NUV_LEX_RUNCLASS& cls, const char* pText);
+    // Blocks started at the current position without consuming text so far.
+    int GetStillStarts() const;
+    // Counts one more such start; FALSE when the position has had its share.
+    BOOL TakeStillStart();
+    // At the final line end that follows the text (or later): no block starts there.
+    BOOL IsAtTextEnd() const;
     BOOL EndStep(FRAME& frame);
+    // The top block ends without a character of its own: it is taken back as if it had never
+    // started, its parent goes on with its next class and, when nothing else happens there, tries
+    // its classes again one character on. FALSE when it cannot be taken back.
+    BOOL DropEmpty();
     // Closes the top frame with the end; its parent goes on.
     void Complete(const NUV_EDIT_POSITION& posEnd, int nEndTagLen);
     // Closes every frame with the end of the text.
@@ -151,6 +168,8 @@ private:
     BOOL m_bResync = FALSE;
     NUV_EDIT_POSITION m_posResyncFrom;
     int m_nCounter = 0;          // characters left to the end of the event tag the last scan stopped at
+    NUV_EDIT_POSITION m_posStill;   // where the blocks counted by m_nStillStarts started
+    int m_nStillStarts = 0;
     int m_nLookAhead = 64;
     BOOL m_bDbcs = FALSE;
     BOOL m_bDiscarded = FALSE;

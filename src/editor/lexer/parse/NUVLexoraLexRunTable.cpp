@@ -15,6 +15,8 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
     m_bSet = !attr.IsEmpty();
     m_bIgnoreCase = attr.IsIgnoreCase();
     m_pAutomat = attr.GetSharedAutomat().get();
+    m_pAutomatNoCase = nullptr;
+    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), false);
     m_ptrTables = NUVLexGetCharTables();
     m_pTables = m_ptrTables.get();
     m_nMaxBytes = 0;
@@ -63,6 +65,24 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
         for (int i = 1; i < 256; i++)
             if (m_pAutomat->CanStartWith(static_cast<BYTE>(i), m_bIgnoreCase))
                 m_arFirst[i] = true;
+}
+
+void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAutomat& attr)
+{
+    m_pAutomatNoCase = attr.GetSharedAutomat().get();
+    if (!m_pAutomatNoCase)
+        return;
+    for (int i = 1; i < 256; i++)
+        if (m_pAutomatNoCase->CanStartWith(static_cast<BYTE>(i), TRUE))
+            m_arFirst[i] = m_arFirstNoCase[i] = true;
+    for (const CNUVLexoraLexVariantPtr& ptr : attr.GetVariants())
+    {
+        if (ptr->m_nKind == nuvVarKindVariable)
+            m_nMaxBytes = std::max(m_nMaxBytes, 2);
+        else if (ptr->m_nKind == nuvVarKindStrings)
+            for (const CString& str : ptr->m_arStrings)
+                m_nMaxBytes = std::max(m_nMaxBytes, str.GetLength());
+    }
 }
 
 int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText, int nAvail) const
@@ -278,6 +298,8 @@ void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
     entry.endTag.Prepare(cls.m_EndTag);
     entry.endSeparators.Prepare(cls.m_EndSeparators);
     entry.activeTags.Prepare(cls.m_ActiveTags);
+    if (!entry.activeTags.IsIgnoreCase())
+        entry.activeTags.AddNoCase(cls.GetActiveTagsNoCase());
     entry.bHasPrevious = entry.bPrevClassSet || entry.prevTag.IsSet();
     entry.bHasStart = entry.bStartClassSet || entry.startTag.IsSet();
     entry.bToken = !entry.bHasStart && entry.tokenTag.IsSet();

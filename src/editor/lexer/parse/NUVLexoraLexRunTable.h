@@ -1,6 +1,7 @@
 // The class trees of a text scheme prepared for parsing: one flat entry per class instance.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,9 +19,15 @@ class CNUVLexoraLexTagMatcher
 public:
     // Takes the values and the automaton of the attribute (which must outlive the matcher).
     void Prepare(const CNUVLexoraLexVariantPtrArrayExAutomat& attr);
+    // Adds the automaton of more values, matched without regard to case by the automaton matches
+    // (MatchLongest, MatchShortest) and the first-byte table: the tags that classes ignoring case
+    // contribute to a case-sensitive class's active tags.
+    void AddNoCase(const CNUVLexoraLexVariantPtrArrayExAutomat& attr);
 
     // The scheme set the attribute (even when none of its values was accepted).
     BOOL IsSet() const { return m_bSet; }
+    // The values are matched without regard to case.
+    BOOL IsIgnoreCase() const { return m_bIgnoreCase; }
     BOOL HasValues() const { return !m_arValues.empty(); }
     // Bytes of the value that matches at pText (nAvail bytes readable): the first in the order
     // written; 0 when none does.
@@ -33,12 +40,19 @@ public:
     // Bytes of the longest value that matches at pText; 0 when none.
     int MatchLongest(const char* pText, int nAvail) const
     {
-        return m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, FALSE, m_bIgnoreCase) : 0;
+        const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, FALSE, m_bIgnoreCase) : 0;
+        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
+            return n;
+        return std::max(n, m_pAutomatNoCase->FindMatch(pText, nAvail, FALSE, TRUE));
     }
     // Bytes of the shortest value that matches at pText; 0 when none.
     int MatchShortest(const char* pText, int nAvail) const
     {
-        return m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, TRUE, m_bIgnoreCase) : 0;
+        const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, TRUE, m_bIgnoreCase) : 0;
+        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
+            return n;
+        const int nNoCase = m_pAutomatNoCase->FindMatch(pText, nAvail, TRUE, TRUE);
+        return n && (!nNoCase || n < nNoCase) ? n : nNoCase;
     }
     // Bytes of the longest value with which the nBack bytes before pText end; 0 when none.
     int MatchBefore(const char* pText, int nBack) const;
@@ -64,12 +78,14 @@ private:
 
     std::vector<VALUE> m_arValues;
     const CNUVLexoraLexTagsAutomat* m_pAutomat = nullptr;
+    const CNUVLexoraLexTagsAutomat* m_pAutomatNoCase = nullptr;   // see AddNoCase
     const NUV_LEX_CHARTABLES* m_pTables = nullptr;
     std::shared_ptr<const NUV_LEX_CHARTABLES> m_ptrTables;
     BOOL m_bIgnoreCase = FALSE;
     BOOL m_bSet = FALSE;
     int m_nMaxBytes = 0;
     bool m_arFirst[256] = {};
+    bool m_arFirstNoCase[256] = {};   // the first bytes of the AddNoCase values
 };
 
 // One class instance of the trees.

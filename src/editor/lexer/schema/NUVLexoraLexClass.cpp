@@ -222,6 +222,7 @@ void CNUVLexoraLexClass::Close()
     m_arChildrenSelf.RemoveAll();
     m_mapAttributes.clear();
     RemoveAllTagAttrs();
+    m_ActiveTagsNoCase.RemoveAll();
     m_nActiveStartTags = 0;
     m_Parent.pRuntimeParent = nullptr;
     ResetCachedFlags();
@@ -410,6 +411,7 @@ void CNUVLexoraLexClass::PrepareTags(CNUVLexoraLexAutomatCache* pCache)
     const BOOL bIgnoreCase = !IsCaseSensitive();
     for (int i = 0; i < c_nAttrCount; i++)
         GetTagAttr(i)->BuildAutomat(bIgnoreCase, pCache);
+    m_ActiveTagsNoCase.BuildAutomat(TRUE, pCache);
 }
 
 void CNUVLexoraLexClass::SetProp(const NUV_EDIT_LEXPROPINFO& prop)
@@ -444,6 +446,7 @@ void CNUVLexoraLexClass::CopyFrom(const CNUVLexoraLexClass& src)
         GetTagAttr(i)->CopyValues(*src.GetTagAttr(i));
     CopyEmptyFlags(src);
     m_nActiveStartTags = src.m_nActiveStartTags;
+    m_ActiveTagsNoCase.CopyValues(src.m_ActiveTagsNoCase);
     m_mapAttributes = src.m_mapAttributes;
     ResetCachedFlags();
 }
@@ -519,10 +522,23 @@ int CNUVLexoraLexClass::CollectActiveTagsImpl(BOOL bBuildAutomata)
         AddActiveValues(m_ActiveTags, m_PreviousTagSeparators, &setSeen);
     }
     AddActiveValues(m_ActiveTags, m_TokenTag, &setSeen);
+    // The leading tags of classes that ignore case, kept apart as well: a scan under this class's
+    // rule must not miss where such a class may start.
+    const BOOL bIgnoreCase = !IsCaseSensitive();
+    m_ActiveTagsNoCase.RemoveAll();
+    ACTIVESEEN setSeenNoCase;
+    if (bIgnoreCase)
+        AddActiveValues(m_ActiveTagsNoCase, m_ActiveTags, &setSeenNoCase);
     for (const CNUVLexoraLexClassPtrArray* pList : {&m_arChildren, &m_arChildrenDyn})
+    {
         for (const CNUVLexoraLexClassPtr& ptr : *pList)
+        {
             AddActiveValues(m_ActiveTags, ptr->m_ActiveTags, &setSeen, ptr->m_nActiveStartTags);
+            AddActiveValues(m_ActiveTagsNoCase, ptr->m_ActiveTagsNoCase, &setSeenNoCase);
+        }
+    }
     m_nActiveStartTags = m_ActiveTags.GetSize();
+    m_ActiveTagsNoCase.SetEmpty(m_ActiveTagsNoCase.GetSize() == 0);
     AddActiveValues(m_ActiveTags, m_SkipTag, nullptr);
     AddActiveValues(m_ActiveTags, m_EndTag, nullptr);
     AddActiveValues(m_ActiveTags, m_EndSeparators, nullptr);
@@ -530,8 +546,8 @@ int CNUVLexoraLexClass::CollectActiveTagsImpl(BOOL bBuildAutomata)
     m_bEmptyActiveTags = m_ActiveTags.IsEmpty();
     if (bBuildAutomata)
     {
-        const BOOL bIgnoreCase = !IsCaseSensitive();
         m_ActiveTags.BuildAutomat(bIgnoreCase);
+        m_ActiveTagsNoCase.BuildAutomat(TRUE);
         m_TokenTag.BuildAutomat(bIgnoreCase);
     }
     return m_nActiveStartTags;

@@ -134,7 +134,8 @@ public:
     // Rebuilds the "_active_tags" list of this instance and, first, of its plain and dynamic
     // children (recursively): own start tags (or previous tags when there are none), token words, the leading
     // tags of the children (no duplicates), then skip, end and end-separator tags. Rebuilds the
-    // automata of _active_tags and token:tag. Returns the number of leading tags.
+    // automata of _active_tags and token:tag, and the leading tags of classes that ignore case with
+    // their own automaton (GetActiveTagsNoCase). Returns the number of leading tags.
     virtual int CollectActiveTags();
     // The nearest runtime ancestor (not this one) with the name, or null.
     virtual CNUVLexoraLexClass* FindAncestor(const CString& strName) const;
@@ -148,6 +149,8 @@ public:
     // The "_active_tags" lists without building automata (children first); see CollectActiveTags.
     int CollectActiveTagLists();
     int GetActiveStartTagCount() const { return m_nActiveStartTags; }
+    // The leading active tags that classes ignoring case contribute; its automaton ignores case.
+    const CNUVLexoraLexVariantPtrArrayExAutomat& GetActiveTagsNoCase() const { return m_ActiveTagsNoCase; }
     void SetName(const CString& strName) { m_strName = strName; }
     // Number of attributes in the map.
     int GetAttributeCount() const { return static_cast<int>(m_mapAttributes.size()); }
@@ -164,6 +167,10 @@ protected:
     CNUVLexoraLexClassPtrArray m_arChildrenDyn;
     CArray<CNUVLexoraLexClass*> m_arChildrenSelf;
     int m_nActiveStartTags = 0;
+    // The leading tags of "_active_tags" that come from classes matching without regard to case
+    // (this one's own when it does), with an automaton that ignores case: the scan of a
+    // case-sensitive class looks for them without case too. Built, never written in a scheme.
+    CNUVLexoraLexVariantPtrArrayExAutomatT<c_szActiveTagsNoCase> m_ActiveTagsNoCase;
 
 private:
     void DetachChildren();

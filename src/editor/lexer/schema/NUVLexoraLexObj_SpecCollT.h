@@ -20,6 +20,7 @@ inline constexpr char c_szTokenStartSeparators[] = "token:start:separators";
 inline constexpr char c_szTokenEndSeparators[] = "token:end:separators";
 inline constexpr char c_szSkipTag[] = "skip:tag";
 inline constexpr char c_szActiveTags[] = "_active_tags";
+inline constexpr char c_szActiveTagsNoCase[] = "_active_tags_nocase";
 
 // Each group lists its attributes through GetAttr(0..c_nAttrs-1) and keeps an "empty" flag that
 // stays TRUE until a value is stored in one of them.

@@ -2,6 +2,7 @@
 // parsed in the background, configuration events passed on, and closing while the worker runs.
 #include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -182,7 +183,24 @@ TEST_F(BufferParsingTest, SettingTheConfigurationInForceDoesNotReparseOpenDocume
     EXPECT_EQ(pParser->GetWorkerParseCount(), nParses);
 }
 
+namespace
+{
+// A buffer that counts the instances alive, so that a test can see every one of them go.
+class CCountedBuffer : public CNUVLexoraBufferManager
+{
+public:
+    CCountedBuffer() { s_nAlive++; }
+    static std::atomic<int> s_nAlive;
+
+protected:
+    ~CCountedBuffer() override { s_nAlive--; }
+};
+std::atomic<int> CCountedBuffer::s_nAlive{0};
+}
+
 // Buffers are edited and closed (or just released) at random moments of their worker's parse.
+// Nothing crashes or hangs; afterwards every buffer is gone, and the shared configuration still
+// serves a buffer that stayed.
 TEST_F(BufferParsingTest, ClosingWhileTheWorkerParsesNeverCrashesOrHangs)
 {
     auto ptrKeep = NUVMakeShared<CNUVLexoraBufferManager>();
@@ -190,7 +208,12 @@ TEST_F(BufferParsingTest, ClosingWhileTheWorkerParsesNeverCrashesOrHangs)
     std::mt19937 rng(11);
     for (int nRound = 0; nRound < 40; nRound++)
     {
-        auto ptrBuffer = NUVLexTestBuffer(Sample(200 + static_cast<int>(rng() % 400)), ".cpp");
+        auto ptrBuffer = NUVMakeShared<CCountedBuffer>();
+        {
+            auto ptrLoaded = NUVLexTestBuffer(Sample(200 + static_cast<int>(rng() % 400)), ".cpp");
+            ptrBuffer->SetFileExt(".cpp");
+            ptrBuffer->TakeTextFrom(*ptrLoaded);
+        }
         CNUVLexoraLexParserSchemaOptions options;
         options.m_nEditReparceTimeout_ms = static_cast<int>(rng() % 3);
         ParserOf(*ptrBuffer)->SetOptionsOverride(&options);
@@ -207,4 +230,16 @@ TEST_F(BufferParsingTest, ClosingWhileTheWorkerParsesNeverCrashesOrHangs)
         ptrBuffer.Release();
         CNUVNotifyThreadDispatcher::PumpCurrentThread();
     }
+    // A worker still parsing holds its buffer until its run ends.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CCountedBuffer::s_nAlive.load() > 0 && std::chrono::steady_clock::now() < tEnd)
+        CNUVNotifyThreadDispatcher::WaitAndPumpCurrentThread(10);
+    EXPECT_EQ(CCountedBuffer::s_nAlive.load(), 0);
+
+    auto ptrLoaded = NUVLexTestBuffer(Sample(100), ".cpp");
+    ptrKeep->SetFileExt(".cpp");
+    ptrKeep->TakeTextFrom(*ptrLoaded);
+    ASSERT_TRUE(ParserOf(*ptrKeep)->GetTextSchema());
+    ASSERT_TRUE(ParserOf(*ptrKeep)->WaitUntilIdle(30000));
+    EXPECT_EQ(Blocks(*ptrKeep), FreshBlocks(*ptrKeep));
 }

@@ -1,6 +1,6 @@
 // Golden blocks and runs of C/C++ files under the built-in scheme with the Default theme. The
 // expected files were reviewed by hand; on a difference the test writes "<file>.new" beside the
-// expected one and fails.
+// expected one and fails. The blocks also keep the laws of every parse (LexParseSupport.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,7 @@ TEST(NUVLexoraLexTextSchemaGolden, BuiltInSchemeOnSampleFiles)
         auto ptrSchema = NUVLexTestBuiltInSchema();
         ptrSchema->ApplyTheme(ptrTheme.Get());
         NUVLexTestParse(*ptrSchema, *ptrBuffer);
+        EXPECT_EQ("", NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer)) << strRelative;
         NUVLexTestExpectGolden(NUVLexTestDumpBlocks(*ptrSchema), strRelative + ".blocks");
         NUVLexTestExpectGolden(DumpRuns(*ptrSchema, *ptrBuffer), strRelative + ".runs");
     }

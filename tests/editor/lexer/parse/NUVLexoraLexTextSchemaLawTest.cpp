@@ -1,6 +1,6 @@
 // Laws of the parse: after any edits the blocks equal a fresh full parse of the text; CR LF and LF
-// texts give the same blocks. Randomised with fixed seeds; NUV_LEX_LAW_EDITS sets the number of
-// edits per seed for long runs.
+// texts give the same blocks; every scheme finishes with bounded, well-formed blocks. Randomised with
+// fixed seeds; NUV_LEX_LAW_EDITS sets the number of edits per seed for long runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <random>
 
 #include "editor/lexer/TextSchemaTestSupport.h"
+#include "support/LexerTestSupport.h"
 
 namespace
 {
@@ -179,4 +180,52 @@ TEST(NUVLexoraLexTextSchemaLaw, TypingLineByLineEqualsFullParse)
     NUVLexTestParse(*ptrFresh, *ptrBuffer);
     EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema));
     EXPECT_NE(std::string::npos, NUVLexTestDumpBlocks(*ptrSchema).find("c_CPPAfxInsertBlock_End"));
+}
+
+TEST(NUVLexoraLexTextSchemaLaw, EverySchemeFinishesWithBoundedBlocks)
+{
+    // Schemes that could make a parse go round without moving on or make blocks without end:
+    // classes that are always on and end at once or nest in themselves, classes started by class
+    // that take each other over, classes that follow themselves, tags that match the line end after
+    // the text, a file class with an end of its own. On every text each parse finishes and its blocks keep the laws.
+    const char* const arClasses[] = {
+        "lexClass:\r\n name = c_A\r\n parent = c_File\r\n end:separators = ';'\r\n",
+        "lexClass:\r\n name = c_A\r\n parent = c_File\r\n end:separators = @eol\r\n RestartRunLoop = 0\r\n",
+        "lexClass:\r\n name = c_L\r\n parent = c_File\r\n token:tag = @eol, @alpha:not\r\n",
+        "lexClass:\r\n name = c_N\r\n parent = c_File\r\n start:tag = @eol:not\r\n end:tag = @eol, @digit:not\r\n",
+        "lexClass:\r\n name = c_Any\r\n parent:dyn = c_File\r\n",
+        "lexClass:\r\n name = c_Any\r\n parent:dyn = c_File\r\n end:separators = @alpha, ';'\r\n\r\n"
+        "lexClass:\r\n name = c_Self\r\n parent = c_File\r\n start:class = c_Self, c_Any\r\n end:separators = 'x', @eol\r\n",
+        "lexClass:\r\n name = c_T\r\n parent = c_File\r\n start:tag = 't'\r\n end:separators = 'x'\r\n\r\n"
+        "lexClass:\r\n name = c_P\r\n parent = c_File\r\n start:class = c_Q, c_T\r\n end:separators = 'x'\r\n\r\n"
+        "lexClass:\r\n name = c_Q\r\n parent = c_File\r\n start:class = c_P\r\n end:class = c_P\r\n RestartRunLoop = 0\r\n",
+        "lexClass:\r\n name = c_V\r\n parent:dyn = c_File\r\n previous:class = c_V, c_File\r\n end:class = c_V\r\n"
+        " end:separators = ' '\r\n",
+        "lexClass:\r\n name = c_W\r\n parent = c_File\r\n previous:tag = @eol, ' '\r\n end:separators = ' ', @eol\r\n",
+    };
+    const char* const arTexts[] = {"", "\n", "ab;cd\n", "a\nb\n", ";;x t;\r\n\r\n;", "tt xx\tt x\n x", "1 2\r\n\r\n 3 ",
+                                   c_szSample};
+    for (const char* pszClasses : arClasses)
+    {
+        for (const char* pszFileEnd : {"", " end:separators = @eol\r\n"})
+        {
+            const std::string strScheme =
+                std::string("lexClass:\r\n name = c_File\r\n parent:file = <*.t>\r\n") + pszFileEnd + "\r\n" + pszClasses;
+            auto ptrTemplate = NUVLexTestSchema(strScheme);
+            for (const char* pszText : arTexts)
+            {
+                auto ptrSchema = ptrTemplate->Clone();
+                auto ptrBuffer = NUVLexTestBuffer(pszText, ".t");
+                const int nResult = NUVLexTestParseWithin(*ptrSchema, *ptrBuffer);
+                const std::string strCase = std::string(pszClasses) + pszFileEnd + "on: " + NUVLexTestEscape(pszText);
+                using NUVLexoraLexAnalyser::nuvParseFinished;
+                if ((nResult & (nuvParseFinished | NUVLexoraLexAnalyser::nuvParseBreak)) != nuvParseFinished)
+                {
+                    ADD_FAILURE() << "no end within 5 s, " << ptrSchema->GetBlockCount() << " blocks\n" << strCase;
+                    continue;
+                }
+                EXPECT_EQ("", NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer)) << strCase << "\n" << NUVLexTestDumpBlocks(*ptrSchema);
+            }
+        }
+    }
 }

@@ -233,3 +233,67 @@ TEST(NUVLexoraLexTextSchema, OnScreenParseAddsParseOnScreenClassesForTheRowsAske
     EXPECT_FALSE(ptrSchema->ParseVisibleRows(nullptr, 1, 1, ptrScreen));
     EXPECT_FALSE(ptrScreen);
 }
+
+TEST(NUVLexoraLexTextSchema, BlockThatWouldHoldNothingIsNotMade)
+{
+    // A class that is always on and ends before a separator: where the separator stands right at
+    // its start, the block would hold nothing (it would end before it starts). It is not made, and
+    // the parse goes on with the next character instead of starting it there again for ever.
+    struct CASE
+    {
+        const char* pszEnd;
+        const char* pszText;
+        const char* pszBlocks;
+    };
+    const CASE arCases[] = {
+        {"end:separators = ';'", "ab;cd\n", "c_File 1:0-3:0 0/0\n  c_A 1:0-1:1 0/0\n  c_A 1:3-3:0 0/0 /p\n"},
+        {"end:separators = ';'", ";;\n", "c_File 1:0-3:0 0/0\n  c_A 1:2-3:0 0/0 /p\n"},
+        {"end:separators = ';'\r\n RestartRunLoop = 0", "ab;cd\n", "c_File 1:0-3:0 0/0\n  c_A 1:0-1:1 0/0\n  c_A 1:3-3:0 0/0 /p\n"},
+        {"end:separators = @eol", "ab;cd\n", "c_File 1:0-3:0 0/0\n  c_A 1:0-1:4 0/0\n"},
+        {"end:separators = @eol", "\n", "c_File 1:0-3:0 0/0\n"},
+        {"end:separators = @eol\r\n RestartRunLoop = 0", "a\r\n\r\nb", "c_File 1:0-4:0 0/0\n  c_A 1:0-1:0 0/0\n  c_A 3:0-3:0 0/0\n"},
+    };
+    for (const CASE& c : arCases)
+    {
+        const std::string strScheme = Scheme(std::string("lexClass:\r\n name = c_A\r\n parent = c_File\r\n ") + c.pszEnd + "\r\n");
+        auto ptrSchema = NUVLexTestSchema(strScheme)->Clone();
+        auto ptrBuffer = NUVLexTestBuffer(c.pszText, ".t");
+        const int nResult = NUVLexTestParseWithin(*ptrSchema, *ptrBuffer);
+        if ((nResult & (nuvParseFinished | nuvParseBreak)) != nuvParseFinished)
+        {
+            ADD_FAILURE() << "no end within 5 s, " << ptrSchema->GetBlockCount() << " blocks: " << c.pszEnd << " / " << c.pszText;
+            continue;
+        }
+        EXPECT_EQ(c.pszBlocks, NUVLexTestDumpBlocks(*ptrSchema)) << c.pszEnd << " / " << c.pszText;
+    }
+}
+
+TEST(NUVLexoraLexTextSchema, NoBlockStartsInTheLineEndAfterTheText)
+{
+    // The iterator shows one more line end after the last line, where the file block ends: tags
+    // that match a line end, or anything but a letter, find no block there.
+    const std::string strEol = Scheme("lexClass:\r\n name = c_L\r\n parent = c_File\r\n token:tag = @eol\r\n");
+    EXPECT_EQ("c_File 1:0-4:0 0/0\n  c_L 1:1-1:1 1/1\n  c_L 2:1-2:1 1/1\n  c_L 3:0-3:0 1/1\n", SchemeBlocks(strEol, "a\nb\n"));
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_L 1:1-1:1 1/1\n  c_L 1:2-1:2 1/1\n", SchemeBlocks(strEol, "a"));
+    const std::string strNot = Scheme("lexClass:\r\n name = c_N\r\n parent = c_File\r\n start:tag = @alpha:not\r\n end:tag = @alpha:not\r\n");
+    EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_N 1:1-1:3 1/1\n  c_N 1:4-1:4 1/1\n", SchemeBlocks(strNot, "a b"));
+}
+
+TEST(NUVLexoraLexTextSchema, CaseInsensitiveChildIsFoundWhereverItStands)
+{
+    // The URL class ignores case inside comments and strings that do not: it is found right after
+    // the opener and further on alike, while the case-sensitive classes keep their own rule.
+    struct CASE
+    {
+        const char* pszText;
+        const char* pszUrl;
+    };
+    const CASE arCases[] = {
+        {"//HTTP://a.b", "c_URL 1:2-1:11 5/0"},     {"// HTTP://a.b", "c_URL 1:3-1:12 5/0"},
+        {"// x HtTp://a.b", "c_URL 1:5-1:14 5/0"},  {"/* HTTP://a.b */", "c_URL 1:3-1:12 5/0"},
+        {"\"x HTTP://a.b\"", "c_URL 1:3-1:12 5/0"}, {"x HTTP://a.b", "c_URL 1:2-1:11 5/0"},
+    };
+    for (const CASE& c : arCases)
+        EXPECT_NE(std::string::npos, BuiltInBlocks(c.pszText).find(c.pszUrl)) << c.pszText << "\n" << BuiltInBlocks(c.pszText);
+    EXPECT_EQ("c_CPP 1:0-2:0 0/0\n  c_CPPKeywords 1:8-1:10 3/3\n", BuiltInBlocks("INT Int int"));
+}
