@@ -183,6 +183,28 @@ TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsAfterEdits)
     }
 }
 
+TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnRandomText)
+{
+    // Pieces of C++ thrown together at random: unbalanced braces, comments and strings that run on
+    // over rows, empty rows and rows that end in the middle of a token.
+    static const char* const c_arPieces[] = {"\"", "/*", "*/", "{", "}", "\r\n", "\r\n\r\n", "//", "x", "int ",
+                                             "'", "\\", "#include <a>", "  ", "\t", "return 0;", "0x1F", "(", ")"};
+    for (const unsigned nSeed : {1u, 2u, 3u})
+    {
+        std::mt19937 rng(nSeed);
+        std::string strText;
+        for (int i = 0; i < 4000; i++)
+            strText += c_arPieces[rng() % NUV_COUNTOF(c_arPieces)];
+        auto ptrBuffer = NUVLexTestBuffer(strText);
+        auto ptrSchema = NUVLexTestBuiltInSchema();
+        ptrSchema->ApplyTheme(DefaultTheme().Get());
+        NUVLexTestParse(*ptrSchema, *ptrBuffer);
+        ExpectWalkEqualsRowRuns(*ptrSchema, *ptrBuffer, "random text " + std::to_string(nSeed));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(NUVLexoraLexRowRunsWalk, TextsWithoutRowsOrBlocks)
 {
     // No rows at all, and rows without any block (no file class takes the extension).
