@@ -1,10 +1,8 @@
 // Law of the whole-text walk: row by row it gives exactly the runs GetRowRuns gives, over every
-// golden file, a larger text that nests deeper as it goes, and texts after random edits.
+// golden file, a larger text that nests deeper as it goes, random texts, and texts after random edits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "editor/lexer/parse/NUVLexoraLexRowRunsWalk.h"
 #include "editor/lexer/schema/NUVLexoraColorThemesManager.h"
 #include "support/LexerTestSupport.h"
+#include "support/RandomEdits.h"
 
 using namespace NUVLexoraLexAnalyser;
 
@@ -82,30 +81,23 @@ CNUVLexoraColorThemePtr DefaultTheme()
     return s_ptr;
 }
 
-// The inputs of the golden folder: the files that have their blocks written beside them.
-std::vector<std::string> GoldenInputs()
+// The whole text of every golden input, one after another.
+std::string AllGoldenInputs()
 {
-    std::vector<std::string> arNames;
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::path(NUV_TEST_DATA_DIR) / "lexer" / "golden";
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-    {
-        const std::string strName = entry.path().filename().string();
-        if (std::filesystem::exists(dir / (strName + ".blocks")))
-            arNames.push_back(strName);
-    }
-    std::sort(arNames.begin(), arNames.end());
-    return arNames;
+    std::string strText;
+    for (const std::string& strRelative : NUVLexTestGoldenInputs())
+        strText += NUVLexTestReadData(strRelative);
+    return strText;
 }
 
-class NUVLexoraLexRowRunsWalkGolden : public ::testing::TestWithParam<std::string>
+class RowRunsWalkGoldenTest : public ::testing::TestWithParam<std::string>
 {
 };
 }
 
-TEST_P(NUVLexoraLexRowRunsWalkGolden, EqualsRowRunsOnEveryRow)
+TEST_P(RowRunsWalkGoldenTest, EqualsRowRunsOnEveryRow)
 {
-    const std::string strText = NUVLexTestReadData("lexer/golden/" + GetParam());
+    const std::string strText = NUVLexTestReadData(GetParam());
     ASSERT_FALSE(strText.empty());
     for (const char* pszEol : {"\r\n", "\n"})
     {
@@ -120,19 +112,10 @@ TEST_P(NUVLexoraLexRowRunsWalkGolden, EqualsRowRunsOnEveryRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NUVLexoraLexRowRunsWalkGolden, ::testing::ValuesIn(GoldenInputs()),
-                         [](const auto& info) {
-                             std::string str = info.param;
-                             std::replace_if(str.begin(), str.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-                             return str;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, RowRunsWalkGoldenTest, ::testing::ValuesIn(NUVLexTestGoldenInputs()),
+                         [](const auto& info) { return NUVLexTestCaseName(info.param); });
 
-TEST(NUVLexoraLexRowRunsWalk, GoldenFilesAreFound)
-{
-    EXPECT_GE(GoldenInputs().size(), 5u);
-}
-
-TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnATextThatNestsDeeper)
+TEST(RowRunsWalkTest, EqualsRowRunsOnATextThatNestsDeeper)
 {
     // Every golden file in turn, many times over, with a brace left open after each round: the
     // later rows lie ever deeper inside blocks, the case in which the two ways of finding a row's
@@ -140,8 +123,7 @@ TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnATextThatNestsDeeper)
     std::string strText;
     for (int nRound = 0; nRound < 12; nRound++)
     {
-        for (const std::string& strName : GoldenInputs())
-            strText += NUVLexTestReadData("lexer/golden/" + strName);
+        strText += AllGoldenInputs();
         strText += "namespace n" + std::to_string(nRound) + " {\r\n\tint a; /* open */ \"s\" 'c'\r\n";
     }
     auto ptrBuffer = NUVLexTestBuffer(strText);
@@ -154,28 +136,34 @@ TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnATextThatNestsDeeper)
     ExpectWalkEqualsRowRuns(*ptrSchema, *ptrBuffer, "nesting text");
 }
 
-TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsAfterEdits)
+TEST(RowRunsWalkTest, EqualsRowRunsAfterEdits)
 {
     // Blocks left by incremental parses (shifted, emptied and re-joined), in the scheme's own colours.
-    std::string strText;
-    for (const std::string& strName : GoldenInputs())
-        strText += NUVLexTestReadData("lexer/golden/" + strName);
-    static const char* const c_arPieces[] = {"\"", "/*", "*/", "{", "}", "\r\n", "//", "x", "int ", "'"};
-    std::mt19937 rng(16);
-    auto ptrBuffer = NUVLexTestBuffer(strText);
+    CNUVRandomEdits edits(16, {"\"", "/*", "*/", "{", "}", "\r\n", "//", "x", "int ", "'"});
+    auto ptrBuffer = NUVLexTestBuffer(AllGoldenInputs());
     auto ptrSchema = NUVLexTestBuiltInSchema();
     NUVLexTestParse(*ptrSchema, *ptrBuffer);
     for (int nEdit = 0; nEdit < 40; nEdit++)
     {
-        const int nRow = static_cast<int>(rng() % static_cast<unsigned>(ptrBuffer->GetRowCount())) + 1;
-        const int nCol = static_cast<int>(rng() % static_cast<unsigned>(ptrBuffer->GetLineCharCount(nRow) + 1)) + 1;
-        NUV_EDIT_POSITION posEnd;
-        ASSERT_TRUE(ptrBuffer->InsertText(c_arPieces[rng() % NUV_COUNTOF(c_arPieces)], nRow, nCol, FALSE, &posEnd));
-        const NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
-        const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
-        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, 1);
+        const NUV_RANDOM_EDIT edit = edits.Next(*ptrBuffer);
+        // The text schema takes the iterator's 0-based columns.
+        const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol - 1);
+        NUV_EDIT_POSITION posTo;
+        if (edit.bInsert)
+        {
+            NUV_EDIT_POSITION posEnd;
+            ASSERT_TRUE(ptrBuffer->InsertText(edit.strText.c_str(), edit.nRow, edit.nCol, FALSE, &posEnd));
+            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
+        }
+        else
+        {
+            if (!ptrBuffer->DeleteText(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol, FALSE))
+                continue;
+            posTo = NUV_EDIT_POSITION(edit.nToRow, edit.nToCol - 1);
+        }
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, edit.bInsert ? nuvTextInserted : nuvTextDeleted);
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
-        ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE);
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, edit.bInsert ? posTo : posFrom, FALSE);
         if (nEdit % 8 == 7)
             ExpectWalkEqualsRowRuns(*ptrSchema, *ptrBuffer, "after edit " + std::to_string(nEdit));
         if (HasFatalFailure())
@@ -183,19 +171,15 @@ TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsAfterEdits)
     }
 }
 
-TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnRandomText)
+TEST(RowRunsWalkTest, EqualsRowRunsOnRandomText)
 {
     // Pieces of C++ thrown together at random: unbalanced braces, comments and strings that run on
     // over rows, empty rows and rows that end in the middle of a token.
-    static const char* const c_arPieces[] = {"\"", "/*", "*/", "{", "}", "\r\n", "\r\n\r\n", "//", "x", "int ",
-                                             "'", "\\", "#include <a>", "  ", "\t", "return 0;", "0x1F", "(", ")"};
     for (const unsigned nSeed : {1u, 2u, 3u})
     {
-        std::mt19937 rng(nSeed);
-        std::string strText;
-        for (int i = 0; i < 4000; i++)
-            strText += c_arPieces[rng() % NUV_COUNTOF(c_arPieces)];
-        auto ptrBuffer = NUVLexTestBuffer(strText);
+        CNUVRandomEdits pieces(nSeed, {"\"", "/*", "*/", "{", "}", "\r\n", "\r\n\r\n", "//", "x", "int ", "'", "\\",
+                                       "#include <a>", "  ", "\t", "return 0;", "0x1F", "(", ")"});
+        auto ptrBuffer = NUVLexTestBuffer(pieces.AnyText(4000));
         auto ptrSchema = NUVLexTestBuiltInSchema();
         ptrSchema->ApplyTheme(DefaultTheme().Get());
         NUVLexTestParse(*ptrSchema, *ptrBuffer);
@@ -205,7 +189,7 @@ TEST(NUVLexoraLexRowRunsWalk, EqualsRowRunsOnRandomText)
     }
 }
 
-TEST(NUVLexoraLexRowRunsWalk, TextsWithoutRowsOrBlocks)
+TEST(RowRunsWalkTest, TextsWithoutRowsOrBlocks)
 {
     // No rows at all, and rows without any block (no file class takes the extension).
     auto ptrEmpty = NUVLexTestBuffer("");
