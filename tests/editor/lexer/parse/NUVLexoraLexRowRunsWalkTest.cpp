@@ -146,20 +146,11 @@ TEST(RowRunsWalkTest, EqualsRowRunsAfterEdits)
     for (int nEdit = 0; nEdit < 40; nEdit++)
     {
         const NUV_RANDOM_EDIT edit = edits.Next(*ptrBuffer);
-        // The text schema takes the iterator's 0-based columns.
-        const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol - 1);
-        NUV_EDIT_POSITION posTo;
-        if (edit.bInsert)
+        NUV_EDIT_POSITION posFrom, posTo;
+        if (!NUVApplyRandomEdit(*ptrBuffer, edit, posFrom, posTo))
         {
-            NUV_EDIT_POSITION posEnd;
-            ASSERT_TRUE(ptrBuffer->InsertText(edit.strText.c_str(), edit.nRow, edit.nCol, FALSE, &posEnd));
-            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
-        }
-        else
-        {
-            if (!ptrBuffer->DeleteText(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol, FALSE))
-                continue;
-            posTo = NUV_EDIT_POSITION(edit.nToRow, edit.nToCol - 1);
+            EXPECT_FALSE(edit.bInsert) << "an insertion was refused";
+            continue;
         }
         ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, edit.bInsert ? nuvTextInserted : nuvTextDeleted);
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
