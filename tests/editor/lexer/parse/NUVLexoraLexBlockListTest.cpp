@@ -83,4 +83,9 @@ TEST(BlockListTest, ParentsAndPositionsAcrossPages)
     list.Set(14000, rec);
     arCopy[14000].SetDepth(1);
     ExpectParentsAndStarts(list, arCopy);
+    // The same depth raised again: the shallow block must no longer be found as anyone's parent.
+    rec.SetDepth(40);
+    list.Set(14000, rec);
+    arCopy[14000].SetDepth(40);
+    ExpectParentsAndStarts(list, arCopy);
 }
