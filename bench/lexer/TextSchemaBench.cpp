@@ -146,14 +146,14 @@ void BM_ReparseOneChar(benchmark::State& state)
     {
         NUV_EDIT_POSITION posEnd;
         buffer.InsertText(" ", nRow, 1, FALSE, &posEnd);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), 1);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), nuvTextInserted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), FALSE);
         }
         nBlocks += ptrSchema->GetLastParseStats().nNewBlocks;
         buffer.DeleteText(nRow, 1, nRow, 2, FALSE);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), nuvTextDeleted);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), nuvTextDeleted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 0), FALSE);
