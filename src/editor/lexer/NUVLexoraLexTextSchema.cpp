@@ -102,6 +102,11 @@ void CNUVLexoraLexTextSchema::Prepare()
 {
     m_ptrTable = std::make_unique<CNUVLexoraLexRunTable>();
     m_ptrTable->Build(*m_ptrClassSchema);
+    // A class of the full trees without a counterpart in the background trees is parsed on screen only.
+    bool bScreenOnly = false;
+    for (int i = 0; i < m_ptrTable->GetCount() && !bScreenOnly; i++)
+        bScreenOnly = !m_ptrTable->Get(i).bBackground && m_ptrTable->Get(i).nBuddy < 0;
+    m_bScreenOnlyClasses.store(bScreenOnly);
 }
 
 CNUVSmartPtrInternalT<CNUVLexoraLexTextSchema> CNUVLexoraLexTextSchema::Clone() const
@@ -132,6 +137,11 @@ int CNUVLexoraLexTextSchema::FindRootEntry(const CString& strExt, BOOL bBackgrou
             return nEntry;
     }
     return -1;
+}
+
+BOOL CNUVLexoraLexTextSchema::HasScreenOnlyClasses()
+{
+    return m_bScreenOnlyClasses.load() ? TRUE : FALSE;
 }
 
 CNUVLexoraLexClass* CNUVLexoraLexTextSchema::FindFileClass(const CString& strExt, BOOL bBackground) const
@@ -340,7 +350,7 @@ void CNUVLexoraLexTextSchema::GetContainingBlocks(const CNUVLexoraLexBlockList& 
 }
 
 template <class FN>
-void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn) const
+void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nBeforeCol) const
 {
     const NUV_EDIT_POSITION posRow(nRow, 0);
     std::vector<int> arOuter;
@@ -350,7 +360,8 @@ void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& li
     for (int i = list.FindFirstFrom(posRow); i < list.GetCount(); i++)
     {
         const NUV_LEX_BLOCKREC rec = list.Get(i);
-        if (rec.nStartLine != nRow)
+        // The list is in start order: nothing further starts on the row before the column.
+        if (rec.nStartLine != nRow || rec.nStartCol >= nBeforeCol)
             break;
         fn(rec);
     }
@@ -645,8 +656,14 @@ void CNUVLexoraLexTextSchema::GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow
                                          const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                                          const CNUVLexoraLexOnScreenParseCnt* pScreen)
 {
+    GetRowRunsOfLength(pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0, nRow, nFirstCol, nLastCol, defaults, arRuns, pScreen);
+}
+
+void CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFirstCol, int nLastCol,
+                                                 const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
+                                                 const CNUVLexoraLexOnScreenParseCnt* pScreen)
+{
     arRuns.clear();
-    const int nRowLen = pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0;
     const int nFrom = std::max(nFirstCol, 0);
     const int nTo = nLastCol < 0 ? nRowLen : std::min(nRowLen, nLastCol + 1);
     if (nRow < 1 || nTo <= nFrom)
@@ -698,7 +715,8 @@ void CNUVLexoraLexTextSchema::GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow
             if (a2 < b2)
                 Overlay(a2, b2, rec.nEntry);
         };
-        ForEachBlockOnRow(list, nRow, Visit);
+        // A long row: blocks that start after the range cannot colour it.
+        ForEachBlockOnRow(list, nRow, Visit, nTo);
     }
     arRuns.reserve(arPieces.size());
     for (const RUN& piece : arPieces)
