@@ -21,6 +21,7 @@
 
 // Messages shown to the user.
 #define IDS_FILE_MODIFIED_OUTSIDE 9749
+#define IDS_SAVE_REPLACED_CHARS 9752
 
 // Commands of the application, the frames and the views.
 #define ID_EDIT_GOTO 32771

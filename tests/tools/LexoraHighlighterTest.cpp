@@ -178,3 +178,40 @@ TEST(LexoraHighlighter, WatchPrintsEachReload)
     for (const std::string& str : {strScheme, strTheme, strIni})
         std::remove(str.c_str());
 }
+
+// Reloads that arrive in one batch stop at the limit: --exit-after N writes exactly N lines.
+TEST(LexoraHighlighter, WatchStopsAfterExactlyTheLinesAskedFor)
+{
+    std::string strIniText = "[Schemes]\r\n";
+    std::vector<std::string> arSchemes;
+    for (int i = 1; i <= 5; i++)
+    {
+        const std::string strName = "lexora_batch" + std::to_string(i) + ".schclass";
+        arSchemes.push_back(WriteTemp(strName.c_str(), "lexClass:\r\n name = c_B\r\n parent:file = <*.b>\r\n"));
+        strIniText += "S" + std::to_string(i) + " = " + strName + "\r\n";
+    }
+    const std::string strIni = WriteTemp("lexora_batch.ini", strIniText);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (const std::string& strPath : arSchemes)   // all within one poll: a longer text each
+            std::ofstream(strPath, std::ios::binary | std::ios::app) << "\r\n";
+    });
+    const NUV_RESULT result = RunLexora({"--config", strIni, "--watch", "--interval", "1000", "--exit-after", "2", "--watch-ms", "20000"});
+    writer.join();
+    EXPECT_EQ(0, result.nExit) << result.strErr;
+    EXPECT_EQ("configuration reloaded: 5 schemes, 0 themes\nscheme reloaded: S1\n", result.strOut);
+    for (const std::string& str : arSchemes)
+        std::remove(str.c_str());
+    std::remove(strIni.c_str());
+}
+
+TEST(LexoraHighlighter, AConfigurationFileOverTheLimitIsSaidToBeOne)
+{
+    const std::string strFile = WriteTemp("lexora_large.cpp", "int\n");
+    const std::string strIni = WriteTemp("lexora_large.ini", "[Schemes]\r\nCPP = x.schclass\r\n" + std::string(5u << 20, ';'));
+    const NUV_RESULT result = RunLexora({"--config", strIni, strFile});
+    EXPECT_EQ(1, result.nExit);
+    EXPECT_NE(std::string::npos, result.strErr.find("is larger than 4 MiB")) << result.strErr;
+    std::remove(strFile.c_str());
+    std::remove(strIni.c_str());
+}

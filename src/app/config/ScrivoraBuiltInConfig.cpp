@@ -25,6 +25,8 @@ constexpr const char* c_arDataTypes[] = {
 constexpr const char* c_pszTokenStartSeparators = "' ', '\\t', ':', ';', '!', '(', ')', ',', '/', '{', '}', @eol";
 constexpr const char* c_pszTokenEndSeparators = "' ', '\\t', ':', ';', '!', '(', ')', '{', '}', @eol";
 constexpr const char* c_pszEscapedLineEnds = "'\\\\\\r\\n', '\\\\\\n\\r', '\\\\\\n', '\\\\\\r'";
+// An escaped backslash is skipped first, so that the quote after it still ends the literal.
+constexpr const char* c_pszEscapedBackslash = "'\\\\\\\\'";
 
 // Builds a scheme text one block at a time.
 class CSchemeWriter
@@ -119,7 +121,7 @@ CString CScrivoraBuiltInConfig::GetSchemeText(BOOL bReload)
     w.Prop("parent:dyn", pszDynParents);
     w.Prop("children", "c_URL");
     w.Prop("start:Tag", "'\"'");
-    w.Prop("skip:Tag", CString("'\\\"', ") + c_pszEscapedLineEnds);
+    w.Prop("skip:Tag", CString(c_pszEscapedBackslash) + ", '\\\"', " + c_pszEscapedLineEnds);
     w.Prop("end:Tag", "'\"', @eol");
     w.Prop("txt:colorFG", "0xE00000");
 

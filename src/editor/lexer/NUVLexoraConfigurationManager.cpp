@@ -1,6 +1,7 @@
 #include "editor/lexer/NUVLexoraConfigurationManager.h"
 
 #include "editor/lexer/NUVLexoraSectionManager.h"
+#include "framework/base/FileSystem.h"
 
 namespace NUVLexoraLexAnalyser
 {
@@ -75,13 +76,15 @@ void CNUVLexoraConfigurationManager::RunReload(CEvent* pAbandon)
         bMonitor = m_bMonitorFiles;
         const BOOL bFromFile = m_bFromFile;
         BOOL bGoOn = TRUE;
+        m_bConfigTooLarge = FALSE;
         if (bFromFile)
         {
             CString strConfig = m_strConfigFile;
             const BOOL bExists = m_FileMonitor.AddFile(strConfig, CNUVLexoraFileChangesMonitor::nuvFileConfig);
             if (!bMonitor)
                 m_FileMonitor.RemoveAll();
-            if (!bExists)
+            m_bConfigTooLarge = bExists && CNUVLexoraSectionManager::IsTooLarge(strConfig);
+            if (!bExists || m_bConfigTooLarge)
                 bGoOn = FALSE;
             else
                 m_FileMonitor.SetBaseFolder(CNUVLexoraSectionManager::GetFolderOf(strConfig));
@@ -323,6 +326,12 @@ CString CNUVLexoraConfigurationManager::GetConfigFile()
     return m_strConfigFile;
 }
 
+BOOL CNUVLexoraConfigurationManager::IsConfigTooLarge()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_bConfigTooLarge;
+}
+
 BOOL CNUVLexoraConfigurationManager::IsFromFile()
 {
     CSingleLock lock(&m_lock, TRUE);
@@ -368,18 +377,19 @@ void CNUVLexoraConfigurationManager::OnFileChanged(const CString& strPath, int n
         if (m_bClosed)
             return;
     }
-    CString strTheme;
+    CStringArray arThemes;
     CNUVLexoraColorThemePtr ptrCurrent;
     std::vector<std::pair<CString, CNUVLexoraLexTextSchemaPtr>> arSchemes;
     BOOL bReload = FALSE;
+    const CString strKey = NUVFileSystem::GetPathKey(strPath);
     {
         CSingleLock lock(&m_lock, TRUE);
         if (nKind == 0 || (nKind & CNUVLexoraFileChangesMonitor::nuvFileTheme))
         {
-            strTheme = m_themes.ReloadTheme(strPath);
-            if (!strTheme.IsEmpty())
+            // Every theme read from the file; the current one may be among them or inherit from one.
+            arThemes = m_themes.ReloadTheme(strPath);
+            if (arThemes.GetSize() > 0)
             {
-                // The current theme may be this one or inherit from it: it is applied again.
                 ptrCurrent = m_themes.GetTheme(m_strThemeName);
                 m_schemes.ApplyTheme(ptrCurrent.Get());
             }
@@ -389,7 +399,7 @@ void CNUVLexoraConfigurationManager::OnFileChanged(const CString& strPath, int n
             const CNUVLexoraColorThemePtr ptrTheme = m_themes.GetTheme(m_strThemeName);
             for (const NUV_EDIT_SCHEMAFILEINFO& info : m_schemes.GetEntries())
             {
-                if (info.csValue.CompareNoCase(strPath) != 0)
+                if (NUVFileSystem::GetPathKey(info.csValue) != strKey)
                     continue;
                 CNUVLexoraLexTextSchemaPtr ptrSchema;
                 {
@@ -405,11 +415,11 @@ void CNUVLexoraConfigurationManager::OnFileChanged(const CString& strPath, int n
         if (nKind == 0 || (nKind & CNUVLexoraFileChangesMonitor::nuvFileConfig))
         {
             // Kind 0 (unknown) reloads only for the configuration file itself.
-            bReload = (nKind & CNUVLexoraFileChangesMonitor::nuvFileConfig) || (m_bFromFile && m_strConfigFile.CompareNoCase(strPath) == 0);
+            bReload = (nKind & CNUVLexoraFileChangesMonitor::nuvFileConfig) || (m_bFromFile && NUVFileSystem::GetPathKey(m_strConfigFile) == strKey);
         }
     }
-    if (!strTheme.IsEmpty())
-        SendReloaded(c_nEventThemeReloaded, strTheme, ptrCurrent.Get());
+    for (int i = 0; i < arThemes.GetSize(); i++)
+        SendReloaded(c_nEventThemeReloaded, arThemes[i], ptrCurrent.Get());
     for (const auto& entry : arSchemes)
         SendReloaded(c_nEventSchemeReloaded, entry.first, entry.second.Get());
     if (bReload)

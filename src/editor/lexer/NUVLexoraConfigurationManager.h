@@ -77,11 +77,14 @@ public:
     CNUVNotifyConnectionMT* GetConnection() const { return m_pConnection.Get(); }
 
     CString GetConfigFile();
+    // TRUE when the last reload found the configuration file larger than a configuration may be
+    // (CNUVLexoraSectionManager::c_nMaxConfigBytes): nothing of it was read, as for a missing file.
+    BOOL IsConfigTooLarge();
     BOOL IsFromFile();
     BOOL IsMonitoringFiles();
     // The polling thread's interval (3000 ms unless set); tests shorten it.
     void SetMonitorInterval(DWORD dwIntervalMs);
-    // Whether the watch list holds the path (any case), and its size.
+    // Whether the watch list holds the path (compared as the file system does), and its size.
     BOOL IsWatched(LPCTSTR pszPath);
     int GetWatchedCount();
     // One round of the polling thread's checks on the calling thread.
@@ -116,6 +119,7 @@ private:
     BOOL m_bMonitorFiles = TRUE;
     BOOL m_bFromFile = TRUE;
     BOOL m_bLoaded = FALSE;                  // a reload ran since the configuration was set
+    BOOL m_bConfigTooLarge = FALSE;          // the last reload met a configuration file over the limit
     CString m_strConfigFile;
     CString m_strThemeName = "Default";
     CNUVLexoraColorThemesManager m_themes;

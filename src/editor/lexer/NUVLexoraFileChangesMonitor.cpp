@@ -19,6 +19,7 @@ namespace
 struct FILE_ENTRY
 {
     CString strPath;
+    CString strKey;              // the path as the file system compares it
     int nKind = 0;
     BOOL bExists = FALSE;
     uint64_t nSize = 0;
@@ -65,13 +66,15 @@ struct CNUVLexoraFileChangesMonitor::STATE
     {
         std::lock_guard lock(mutex);
         std::vector<CHANGE> arChanges;
-        for (FILE_ENTRY& entry : arFiles)
-            CheckEntry(entry, arChanges, 2);
+        // Entries added on the way (files that take a missing file's place) are checked too.
+        for (size_t i = 0; i < arFiles.size(); i++)
+            CheckEntry(i, arChanges);
         return arChanges;
     }
 
-    void CheckEntry(FILE_ENTRY& entry, std::vector<CHANGE>& arChanges, int nFollowUps)
+    void CheckEntry(size_t nEntry, std::vector<CHANGE>& arChanges)
     {
+        FILE_ENTRY& entry = arFiles[nEntry];
         FILE_ENTRY now;
         if (ReadStatus(entry.strPath, now))
         {
@@ -89,18 +92,28 @@ struct CNUVLexoraFileChangesMonitor::STATE
             return;
         entry.bExists = FALSE;
         arChanges.push_back({entry.strPath, entry.nKind, 2});
-        // A file of that name in the base folder takes its place.
-        if (nFollowUps <= 0 || strBaseFolder.IsEmpty())
+        // A file of that name in the base folder is watched too, in its own entry. The entry of
+        // the missing file stays: the configuration names that path, and the file may come back
+        // (a save that deletes and re-creates it, a checkout).
+        if (strBaseFolder.IsEmpty())
             return;
-        const CString strMoved = strBaseFolder + AfxGetFileName(entry.strPath);
-        if (strMoved.CompareNoCase(entry.strPath) == 0)
+        FILE_ENTRY moved;
+        moved.strPath = strBaseFolder + AfxGetFileName(entry.strPath);
+        moved.strKey = NUVFileSystem::GetPathKey(moved.strPath);
+        moved.nKind = entry.nKind;
+        if (FindEntry(moved.strKey) || !ReadStatus(moved.strPath, moved))
             return;
-        FILE_ENTRY probe;
-        if (ReadStatus(strMoved, probe))
-        {
-            entry.strPath = strMoved;
-            CheckEntry(entry, arChanges, nFollowUps - 1);
-        }
+        moved.nSize = 0;
+        moved.nLastWriteTime = 0;
+        arFiles.push_back(moved);   // reported as created on its first check below
+    }
+
+    FILE_ENTRY* FindEntry(const CString& strKey)
+    {
+        for (FILE_ENTRY& entry : arFiles)
+            if (entry.strKey == strKey)
+                return &entry;
+        return nullptr;
     }
 };
 
@@ -142,14 +155,12 @@ BOOL CNUVLexoraFileChangesMonitor::AddFile(CString& strPath, int nKind)
             entry.strPath = strPath;
     }
     entry.bExists = ReadStatus(entry.strPath, entry);
+    entry.strKey = NUVFileSystem::GetPathKey(entry.strPath);
     strPath = entry.strPath;
-    for (FILE_ENTRY& existing : m_pState->arFiles)
+    if (FILE_ENTRY* pExisting = m_pState->FindEntry(entry.strKey))
     {
-        if (existing.strPath.CompareNoCase(entry.strPath) == 0)
-        {
-            existing.nKind |= nKind;
-            return entry.bExists;
-        }
+        pExisting->nKind |= nKind;
+        return entry.bExists;
     }
     m_pState->arFiles.push_back(entry);
     return entry.bExists;
@@ -169,9 +180,9 @@ int CNUVLexoraFileChangesMonitor::GetFileCount() const
 
 BOOL CNUVLexoraFileChangesMonitor::IsWatched(LPCTSTR pszPath) const
 {
+    const CString strKey = NUVFileSystem::GetPathKey(pszPath);
     std::lock_guard lock(m_pState->mutex);
-    return std::any_of(m_pState->arFiles.begin(), m_pState->arFiles.end(),
-                       [pszPath](const FILE_ENTRY& entry) { return entry.strPath.CompareNoCase(pszPath) == 0; });
+    return m_pState->FindEntry(strKey) != nullptr;
 }
 
 void CNUVLexoraFileChangesMonitor::SetInterval(DWORD dwIntervalMs)

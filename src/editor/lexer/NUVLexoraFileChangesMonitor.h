@@ -22,8 +22,9 @@ public:
 // Watches a list of files by polling: every interval (3000 ms unless set) each file's existence,
 // size and last-write time are compared with what was seen last. A file counts as changed when it
 // appeared, its size differs, or its last-write time moved by more than half a second; a file that
-// disappeared is reported deleted, and when a file of the same name exists in the base folder the
-// entry follows it there.
+// disappeared is reported deleted and stays watched under its path, so that it is reported created
+// when it comes back; a file of the same name in the base folder is then watched as well. Paths are
+// compared as the file system compares them (letter case counts where it does there).
 //
 // The polling thread runs at the lowest priority and holds a reference to the listener's object
 // while it runs. Stopping waits a short bounded time; a thread that does not end in that time keeps

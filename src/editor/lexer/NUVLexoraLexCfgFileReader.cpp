@@ -25,6 +25,17 @@ CString NUV_EDIT_LEXPROPINFO::GetKey() const
 
 namespace
 {
+// TRUE when the string token so far ends in a backslash that escapes what follows: an odd run of
+// backslashes after the opening quote. An even run is escaped backslashes, so '\\\\' is a string
+// of two backslashes, as the writer encodes it.
+bool EndsInEscape(const std::string& strToken)
+{
+    size_t nRun = 0;
+    while (nRun + 1 < strToken.size() && strToken[strToken.size() - 1 - nRun] == '\\')
+        nRun++;
+    return nRun % 2 == 1;
+}
+
 std::atomic<NUVLexoraResourceTextLoader> g_pfnResourceLoader{nullptr};
 
 // Character classes of the tokenizer.
@@ -169,7 +180,7 @@ void CSchemeParser::ReadToken()
             // A line break ends the string; it is left for the line-break token that follows.
             if (ch == '\r' || ch == '\n')
                 break;
-            if (ch == '\'' && m_strToken.back() != '\\')
+            if (ch == '\'' && !EndsInEscape(m_strToken))
             {
                 m_nPos++;
                 if (m_strToken.size() == 1)

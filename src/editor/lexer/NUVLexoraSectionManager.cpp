@@ -4,14 +4,12 @@
 
 #include "framework/base/Exceptions.h"
 #include "framework/base/File.h"
+#include "framework/base/FileSystem.h"
 
 namespace NUVLexoraLexAnalyser
 {
 namespace
 {
-// A configuration larger than this is not a configuration.
-constexpr uint64_t kMaxConfigBytes = 4u << 20;
-
 // Calls fn for each line of the text (without its line end).
 template <class Fn>
 void ForEachLine(std::string_view text, Fn fn)
@@ -124,7 +122,7 @@ CNUVLexoraSchemaFileInfoList CNUVLexoraSectionManager::ReadFileSection(LPCTSTR p
     {
         CFile file(pszConfigFile, CFile::modeRead | CFile::shareDenyNone);
         const uint64_t nLength = file.GetLength();
-        if (nLength > kMaxConfigBytes)
+        if (nLength > c_nMaxConfigBytes)
             return CNUVLexoraSchemaFileInfoList();
         strText.resize(static_cast<size_t>(nLength));
         strText.resize(file.Read(strText.data(), static_cast<UINT>(strText.size())));
@@ -134,6 +132,12 @@ CNUVLexoraSchemaFileInfoList CNUVLexoraSectionManager::ReadFileSection(LPCTSTR p
         return CNUVLexoraSchemaFileInfoList();
     }
     return ReadIniSection(strText, pszSection, GetFolderOf(pszConfigFile));
+}
+
+BOOL CNUVLexoraSectionManager::IsTooLarge(LPCTSTR pszConfigFile)
+{
+    NUV_FILESTATUS status;
+    return NUVFileSystem::GetStatus(pszConfigFile, status) && status.nSize > c_nMaxConfigBytes;
 }
 
 CNUVLexoraSchemaFileInfoList CNUVLexoraSectionManager::ReadMemorySection(std::string_view text, LPCTSTR pszSection)

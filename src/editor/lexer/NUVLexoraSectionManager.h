@@ -20,11 +20,17 @@ namespace NUVLexoraLexAnalyser
 class CNUVLexoraSectionManager
 {
 public:
+    // The largest configuration file read; a larger one is no configuration (IsTooLarge).
+    static constexpr uint64_t c_nMaxConfigBytes = 4u << 20;
+
     // Entries of a section of an ini text; pszBaseFolder (with or without its final separator)
     // resolves relative paths.
     static CNUVLexoraSchemaFileInfoList ReadIniSection(std::string_view text, LPCTSTR pszSection, LPCTSTR pszBaseFolder);
-    // Entries of a section of a configuration file; empty when the file cannot be read.
+    // Entries of a section of a configuration file; empty when the file cannot be read or is larger
+    // than c_nMaxConfigBytes.
     static CNUVLexoraSchemaFileInfoList ReadFileSection(LPCTSTR pszConfigFile, LPCTSTR pszSection);
+    // TRUE when the file exists and is larger than c_nMaxConfigBytes.
+    static BOOL IsTooLarge(LPCTSTR pszConfigFile);
     // Names of a section of the in-memory configuration text.
     static CNUVLexoraSchemaFileInfoList ReadMemorySection(std::string_view text, LPCTSTR pszSection);
     // The folder of a path up to and including its last separator ("" when there is none).

@@ -212,6 +212,7 @@ struct CNUVLexoraBufferManager::LOAD_STATE
 {
     BOOL bStyleSet = FALSE;      // a line end has set the style
     BOOL bLastHadEnd = FALSE;    // the last line came with a line end
+    BOOL bReplaced = FALSE;      // UTF-16 characters without an 8-bit form were replaced
 };
 
 // The characters of a row between two display columns.
@@ -362,19 +363,18 @@ BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const 
         std::swap(posA.nCol, posB.nCol);
     const std::string_view lineEnd = bForceCRLF ? g_arLineEnds[0] : GetLineEndText();
     const int nFirst = std::max(posA.nLine, 1);
-    // Rows past the text read as empty lines: a range that reaches beyond the text ends with it.
-    const int nLast = std::min(posB.nLine, std::max(GetRowCount(), nFirst));
-    const BOOL bEndsInText = posB.nLine == nLast;
+    // Rows past the text read as empty lines, written as such.
+    const int nLast = posB.nLine;
     const int64_t nWidth = static_cast<int64_t>(posB.nCol) - posA.nCol;
     CNUVBufferedWriter writer(pFile, 64u << 10);
-    for (int nLine = nFirst; nLine <= nLast; nLine++)
+    for (int64_t nRow = nFirst; nRow <= nLast; nRow++)
     {
+        const int nLine = static_cast<int>(nRow);
         const std::string_view text = m_Strings.GetLine(nLine);
         const BOOL bPlain = m_Strings.IsPlain(nLine);
         const int nChars = bPlain ? static_cast<int>(text.size()) : CountChars(text);
         const int nStart = (nLine == nFirst || bColumnMode) ? std::min(DisplayColToCharIndex(nLine, posA.nCol), nChars) : 0;
-        const int nEnd = ((nLine == nLast && bEndsInText) || bColumnMode) ? std::min(DisplayColToCharIndex(nLine, posB.nCol), nChars)
-                                                                           : nChars;
+        const int nEnd = (nLine == nLast || bColumnMode) ? std::min(DisplayColToCharIndex(nLine, posB.nCol), nChars) : nChars;
         if (nEnd > nStart)
         {
             const size_t nStartByte = CharsToBytes(text, nStart, bPlain);
@@ -850,6 +850,7 @@ void CNUVLexoraBufferManager::TakeTextFrom(CNUVLexoraBufferManager& source)
     m_nCRLFStyle = source.m_nCRLFStyle;
     m_nCodePage = source.m_nCodePage;
     m_bUnicodeFile = source.m_bUnicodeFile;
+    m_bCharsReplaced = source.m_bCharsReplaced;
     m_pUndoRedoManager->Clear();
     m_pUndoRedoManager->SetSavePoint();
     if (m_bParserEnabled && m_pLexerLink)
@@ -899,11 +900,14 @@ void CNUVLexoraBufferManager::TransferText(CArchive& ar, int nEncoding, BOOL bWr
     if (ar.IsLoading())
     {
         RemoveAll();
-        BOOL bGuessed = FALSE;   // UTF-16 by the statistics alone, without a byte-order mark
+        m_bCharsReplaced = FALSE;
+        // Only a guess from the statistics may turn out to be 8-bit text after all.
+        BOOL bGuessed = FALSE;
         if (nEncoding < 0)
         {
-            m_bUnicodeFile = LooksLikeWideText(pFile);
-            bGuessed = m_bUnicodeFile && pFile->GetPosition() == 0;
+            const WideTextSign nSign = DetectWideText(pFile);
+            m_bUnicodeFile = nSign != nuvWideNone;
+            bGuessed = nSign == nuvWideStatistics;
         }
         else
             m_bUnicodeFile = nEncoding > 0 ? TRUE : FALSE;
@@ -928,16 +932,16 @@ void CNUVLexoraBufferManager::TransferText(CArchive& ar, int nEncoding, BOOL bWr
         SetFileExt(strExt);
 }
 
-BOOL CNUVLexoraBufferManager::LooksLikeWideText(CFile* pFile)
+CNUVLexoraBufferManager::WideTextSign CNUVLexoraBufferManager::DetectWideText(CFile* pFile)
 {
     BYTE arMark[2] = {};
     pFile->SeekToBegin();
     if (pFile->Read(arMark, 2) == 2 && arMark[0] == 0xFF && arMark[1] == 0xFE)
-        return TRUE;
+        return nuvWideByteOrderMark;
     if (pFile->GetLength() % 2 != 0)
     {
         pFile->SeekToBegin();
-        return FALSE;
+        return nuvWideNone;
     }
     BYTE arHead[1024];
     pFile->SeekToBegin();
@@ -950,7 +954,7 @@ BOOL CNUVLexoraBufferManager::LooksLikeWideText(CFile* pFile)
         arLow[static_cast<size_t>(i)] = arHead[2 * i];
         arHigh[static_cast<size_t>(i)] = arHead[2 * i + 1];
         if ((arHead[2 * i] == '\n' || arHead[2 * i] == '\r') && arHead[2 * i + 1] == 0)
-            return TRUE;
+            return nuvWideLineEnd;
     }
     std::sort(arLow.begin(), arLow.end());
     std::sort(arHigh.begin(), arHigh.end());
@@ -962,11 +966,16 @@ BOOL CNUVLexoraBufferManager::LooksLikeWideText(CFile* pFile)
         nHighSteps += arHigh[k] != arHigh[k - 1];
         nLowHigh += arHigh[k] < 9;
     }
+    BOOL bWide;
     if (n < 10)
-        return nLowSteps > nHighSteps || nLowHigh > 0;
-    const int nRatio = nLowSteps * 100 / std::max(nHighSteps, 1);
-    const int nLowShare = nLowHigh * 100 / n;
-    return nRatio > 150 || nLowShare > 3;
+        bWide = nLowSteps > nHighSteps || nLowHigh > 0;
+    else
+    {
+        const int nRatio = nLowSteps * 100 / std::max(nHighSteps, 1);
+        const int nLowShare = nLowHigh * 100 / n;
+        bWide = nRatio > 150 || nLowShare > 3;
+    }
+    return bWide ? nuvWideStatistics : nuvWideNone;
 }
 
 BOOL CNUVLexoraBufferManager::LoadText(CFile* pFile, BOOL bWide, BOOL bVerifyWide)
@@ -981,6 +990,7 @@ BOOL CNUVLexoraBufferManager::LoadText(CFile* pFile, BOOL bWide, BOOL bVerifyWid
         LoadText8(pFile, state);
     if (state.bLastHadEnd)
         m_Strings.AppendBlockLine(-1, nullptr, 0, TRUE);
+    m_bCharsReplaced = state.bReplaced;
     return TRUE;
 }
 
@@ -1121,12 +1131,19 @@ BOOL CNUVLexoraBufferManager::LoadText16(CFile* pFile, LOAD_STATE& state, BOOL b
     size_t nOutSize = 0, nOutUsed = 0;
     int nOutBlock = -1;
 
-    // FALSE when verifying and the line's units do not come back from its 8-bit form.
+    // A line whose units do not come back from its 8-bit form lost characters: FALSE when
+    // verifying, else the load is marked as one with replaced characters. Every code page keeps
+    // the first 128 characters, so only lines with others are converted back to check.
     auto addLine = [&](size_t nFrom, size_t nTo, int nStyle) -> BOOL {
         const std::u16string_view lineUnits = std::u16string_view(units).substr(nFrom, nTo - nFrom);
         const std::string text = cp.FromUtf16(lineUnits, m_nCodePage);
-        if (bVerify && cp.ToUtf16(text, m_nCodePage) != lineUnits)
-            return FALSE;
+        const BOOL bAscii = std::all_of(lineUnits.begin(), lineUnits.end(), [](char16_t ch) { return ch < 0x80; });
+        if (!bAscii && cp.ToUtf16(text, m_nCodePage) != lineUnits)
+        {
+            if (bVerify)
+                return FALSE;
+            state.bReplaced = TRUE;
+        }
         if (text.empty())
         {
             AddLoadedLine(-1, nullptr, 0, TRUE, nStyle, state);

@@ -202,6 +202,11 @@ public:
     void SetOverwriteMode(BOOL bOverwrite) { m_bOverwrite = bOverwrite; }
     UINT GetCodePage() const { return m_nCodePage; }
     BOOL IsWideFile() const { return m_bUnicodeFile; }
+    // TRUE when the last load met UTF-16 characters that the code page cannot hold: they were
+    // replaced, and saving writes the replacements. Cleared by a load without such characters and
+    // by ClearReplacedChars (the user agreed to save them as they are now).
+    BOOL HasReplacedChars() const { return m_bCharsReplaced; }
+    void ClearReplacedChars() { m_bCharsReplaced = FALSE; }
     const CString& GetFileExt() const { return m_strFileExt; }
     // Stores the extension (with its dot) and, while parsing is on, gives the parser the scheme the
     // configuration has for it. Nothing when the stored extension is non-empty and equal ignoring case.
@@ -266,10 +271,20 @@ public:
     // Ends the configuration subscription, closes the parser, then RemoveAll.
     void Close();
 
+    // How a file was recognised as UTF-16 little endian.
+    enum WideTextSign
+    {
+        nuvWideNone = 0,        // 8-bit text
+        nuvWideByteOrderMark,   // FF FE at the start (the file is left after it)
+        nuvWideLineEnd,         // a CR or LF unit among the first 512 units
+        nuvWideStatistics       // only the statistics of the bytes' distribution say so
+    };
     // TRUE when the file, read from its start, looks like UTF-16 little endian: a byte-order mark
-    // (the file is then left after it), or, for an even length, the statistics of its first 1024
-    // bytes. Otherwise the file is left at its start.
-    static BOOL LooksLikeWideText(CFile* pFile);
+    // (the file is then left after it), or, for an even length, a CR or LF unit or the statistics of
+    // its first 1024 bytes. Otherwise the file is left at its start.
+    static BOOL LooksLikeWideText(CFile* pFile) { return DetectWideText(pFile) != nuvWideNone; }
+    // The same decision, with what it rests on.
+    static WideTextSign DetectWideText(CFile* pFile);
 
     // Direct access to the lines for readers that need no copy (the text iterator, painting).
     const CNUVLexoraStringsManager& GetStrings() const { return m_Strings; }
@@ -300,6 +315,7 @@ private:
     int m_nCRLFStyle = 0;         // 0 CR LF, 1 LF CR, 2 LF
     UINT m_nCodePage = 0;         // 0: the process's code page
     BOOL m_bUnicodeFile = FALSE;  // the file was, and will be written as, UTF-16 little endian
+    BOOL m_bCharsReplaced = FALSE;  // the last load replaced characters the code page lacks
     BOOL m_bOverwrite = FALSE;
     std::unique_ptr<CNUVLexoraUndoRedoManager> m_pUndoRedoManager;
     CNUVSmartPtrInternalT<CNUVLexoraLineMarksManager> m_pLineMarksManager;   // created and destroyed with the buffer

@@ -47,8 +47,11 @@ BOOL SetLastWriteTime(LPCTSTR pszPath, uint64_t nLastWriteTime);
 // succeeds).
 BOOL ReplaceByMove(LPCTSTR pszSource, LPCTSTR pszTarget, Error& error);
 BOOL RemoveFile(LPCTSTR pszPath);
-// The absolute form of a path relative to the current folder.
+// The absolute form of a path relative to the current folder, with "." and ".." parts resolved.
 CString GetFullPath(LPCTSTR pszPath);
+// A key that is equal for two paths exactly when the platform's file system takes them for the
+// same name: the full path, lower-cased where names are compared without regard to case.
+CString GetPathKey(LPCTSTR pszPath);
 // The folder part of a path, without the trailing separator ("" when there is none).
 CString GetFolder(LPCTSTR pszPath);
 }

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/base/Exceptions.h"
 #include "framework/base/File.h"
 
@@ -186,15 +189,44 @@ CString GetFullPath(LPCTSTR pszPath)
 {
     if (!pszPath || !*pszPath)
         return CString();
-    if (pszPath[0] == '/')
-        return pszPath;
-    char szDir[PATH_MAX];
-    if (!::getcwd(szDir, sizeof(szDir)))
-        return pszPath;
-    CString strFull(szDir);
-    if (strFull.Right(1) != "/")
-        strFull += '/';
-    return strFull + pszPath;
+    std::string strPath;
+    if (pszPath[0] != '/')
+    {
+        char szDir[PATH_MAX];
+        if (!::getcwd(szDir, sizeof(szDir)))
+            return pszPath;
+        strPath = szDir;
+        strPath += '/';
+    }
+    strPath += pszPath;
+    // "." parts and empty parts go; ".." takes the part before it away (never above the root).
+    std::vector<std::string> arParts;
+    size_t nPos = 0;
+    while (nPos <= strPath.size())
+    {
+        size_t nEnd = strPath.find('/', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = strPath.size();
+        const std::string strPart = strPath.substr(nPos, nEnd - nPos);
+        if (strPart == "..")
+        {
+            if (!arParts.empty())
+                arParts.pop_back();
+        }
+        else if (!strPart.empty() && strPart != ".")
+            arParts.push_back(strPart);
+        nPos = nEnd + 1;
+    }
+    std::string strFull;
+    for (const std::string& strPart : arParts)
+        strFull += '/' + strPart;
+    return strFull.empty() ? CString("/") : CString(strFull);
+}
+
+CString GetPathKey(LPCTSTR pszPath)
+{
+    // File names here are compared byte for byte.
+    return GetFullPath(pszPath);
 }
 
 CString GetFolder(LPCTSTR pszPath)

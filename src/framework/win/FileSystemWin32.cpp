@@ -211,6 +211,14 @@ CString GetFullPath(LPCTSTR pszPath)
     return szFull;
 }
 
+CString GetPathKey(LPCTSTR pszPath)
+{
+    // File names are compared without regard to case.
+    CString strKey = GetFullPath(pszPath);
+    strKey.MakeLower();
+    return strKey;
+}
+
 CString GetFolder(LPCTSTR pszPath)
 {
     const CString strPath(pszPath);

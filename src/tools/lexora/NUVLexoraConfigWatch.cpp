@@ -1,5 +1,6 @@
 #include "tools/lexora/NUVLexoraConfigWatch.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/NUVNotifyThreadDispatcher.h"
@@ -22,6 +23,7 @@ CNUVLexoraConfigWatch::~CNUVLexoraConfigWatch()
 int CNUVLexoraConfigWatch::Run(int nExitAfter, DWORD dwMaxMs)
 {
     const auto tStart = std::chrono::steady_clock::now();
+    m_nMaxLines = std::max(nExitAfter, 0);
     while (nExitAfter <= 0 || m_nLines < nExitAfter)
     {
         DWORD dwWait = 100;
@@ -39,6 +41,9 @@ int CNUVLexoraConfigWatch::Run(int nExitAfter, DWORD dwMaxMs)
 
 void CNUVLexoraConfigWatch::OnEvent(const CNUVNotifyEvent& event)
 {
+    // Events delivered in one batch may pass the limit: those are not written.
+    if (m_nMaxLines > 0 && m_nLines >= m_nMaxLines)
+        return;
     switch (event.GetCode())
     {
     case CNUVLexoraConfigurationManager::c_nEventSchemeReloaded:

@@ -25,5 +25,6 @@ private:
     NUVLexoraLexAnalyser::CNUVLexoraConfigurationManager* m_pManager;
     std::ostream& m_out;
     int m_nLines = 0;
+    int m_nMaxLines = 0;   // 0: no limit; events past it are not written
     CNUVNotifySinkImplMT<CNUVLexoraConfigWatch> m_sink{this};
 };

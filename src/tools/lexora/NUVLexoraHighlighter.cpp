@@ -8,6 +8,7 @@
 
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/lexer/NUVLexoraConfigurationManager.h"
+#include "editor/lexer/NUVLexoraSectionManager.h"
 #include "editor/lexer/NUVLexoraLexCfgFileReader.h"
 #include "editor/lexer/NUVLexoraLexClass_file.h"
 #include "editor/lexer/NUVLexoraLexTextSchema.h"
@@ -358,6 +359,12 @@ int CNUVLexoraHighlighter::Run(const std::vector<std::string>& arArgs, std::ostr
         if (opt.bWatch)
             ptrManager->SetMonitorInterval(static_cast<DWORD>(nIntervalMs));
         ptrManager->ReloadConfig(opt.strConfig.c_str());
+        if (ptrManager->IsConfigTooLarge())
+        {
+            err << "lexora: the configuration file " << opt.strConfig << " is larger than "
+                << (CNUVLexoraSectionManager::c_nMaxConfigBytes >> 20) << " MiB, the most a configuration file may hold\n";
+            return 1;
+        }
     }
     // A scheme file that cannot be read gives a scheme without classes: said, and left out.
     for (const NUV_EDIT_SCHEMAFILEINFO& info : ptrManager->GetSchemeEntries())

@@ -186,18 +186,28 @@ TEST(ScrivoraBuiltInConfig, DefaultThemeGivesTheFirstScreensColours)
     EXPECT_EQ(url.nWeight, NUV_ATTR_NOTSET);
 }
 
-TEST(ScrivoraBuiltInConfig, AlternativeThemeReadsTheWholeTextWithDefaultAsParent)
+TEST(ScrivoraBuiltInConfig, AlternativeThemeReadsItsOwnPartWithDefaultAsParent)
 {
     BuiltInConfig config(FALSE);
     const CNUVLexoraColorThemePtr ptrAlternative = config.m_themes.GetTheme("alternative");
     ASSERT_TRUE(ptrAlternative);
     EXPECT_EQ(ptrAlternative->GetParentName(), "Default");
     EXPECT_EQ(ptrAlternative->GetParentTheme(), config.m_themes.GetTheme("Default").Get());
-    // The first [c_URL] of the text wins, so the theme looks like Default.
+    EXPECT_EQ(config.m_themes.GetTheme("Default")->GetColorInfo("c_URL", FALSE)->GetValue("colorBK", FALSE), "")
+        << "Default reads only its own part";
     config.m_schema.ApplyTheme(ptrAlternative.Get());
     const NUV_EDIT_TEXTATTRIBUTES url = config.AttributesOf("c_URL");
-    EXPECT_EQ(url.clrFG, NUVRgb(0, 0, 0xFF));
-    EXPECT_EQ(url.nWeight, NUV_ATTR_NOTSET);
+    EXPECT_EQ(url.clrFG, NUVColorFromRRGGBB(0xAA1100));
+    EXPECT_EQ(url.clrBK, NUVColorFromRRGGBB(0xCCFF00));
+    EXPECT_EQ(url.nWeight, 700);
+    EXPECT_EQ(url.nItalic, 1) << "inherited from Default";
+    const NUV_EDIT_TEXTATTRIBUTES comment = config.AttributesOf("c_CPPCommentSL");
+    EXPECT_EQ(comment.clrFG, NUVColorFromRRGGBB(0xCCFF00));
+    EXPECT_EQ(comment.clrBK, NUVColorFromRRGGBB(0xAA1100));
+    EXPECT_EQ(comment.nItalic, 1);
+    // What Alternative leaves unset comes from Default.
+    EXPECT_EQ(config.AttributesOf("c_CPP").clrBK, NUVRgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(config.AttributesOf("c_CPPCommentML").clrFG, NUVColorFromRRGGBB(0x008200));
 }
 
 TEST(ScrivoraBuiltInConfig, ReloadVariantDiffersOnlyWhereItShould)

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "editor/lexer/NUVLexoraColorThemesManager.h"
 
@@ -12,6 +14,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
+std::vector<std::string> Names(const CStringArray& arNames)
+{
+    std::vector<std::string> ar;
+    for (int i = 0; i < arNames.GetSize(); i++)
+        ar.push_back(arNames[i].Str());
+    return ar;
+}
+
 const char* const c_pszDefault =
     "; a comment\r\n"
     "orphan=1\r\n"
@@ -109,11 +119,11 @@ TEST(CNUVLexoraColorThemesManager, ReplacesThemesByNameAndReloadsFiles)
     std::ofstream(strPath, std::ios::binary | std::ios::trunc) << "[c_A]\r\ncolorFG=0x0A0B0C\r\n";
     CString strUpper(strPath.c_str());
     strUpper.MakeUpper();
-    EXPECT_EQ(themes.ReloadTheme(strPath.c_str()), "File");
+    EXPECT_EQ(Names(themes.ReloadTheme(strPath.c_str())), (std::vector<std::string>{"File"}));
     EXPECT_EQ(themes.GetTheme("FILE")->GetColorInfo("c_A", FALSE)->GetHexValue("colorFG", FALSE), 0x0A0B0Cu);
     EXPECT_EQ(ptrOld->GetColorInfo("c_A", FALSE)->GetHexValue("colorFG", FALSE), 0x010203u)
         << "a holder of the old theme keeps it unchanged";
-    EXPECT_EQ(themes.ReloadTheme((dir / "other.ini").string().c_str()), "");
+    EXPECT_TRUE(themes.ReloadTheme((dir / "other.ini").string().c_str()).IsEmpty());
     EXPECT_EQ(themes.GetThemeNames().GetSize(), 1);
 
     const CNUVLexoraColorThemePtr ptrMissing = themes.AddThemeFromFile("Missing", (dir / "none.ini").string().c_str());
@@ -121,6 +131,59 @@ TEST(CNUVLexoraColorThemesManager, ReplacesThemesByNameAndReloadsFiles)
     EXPECT_EQ(themes.GetThemeNames().GetSize(), 2);
     fs::remove_all(dir);
 }
+
+TEST(CNUVLexoraColorThemesManager, EveryThemeReadFromAChangedFileIsReloaded)
+{
+    const fs::path dir = fs::path(::testing::TempDir()) / "lexer_themes_shared";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string strPath = (dir / "t.theme").string();
+    std::ofstream(strPath, std::ios::binary) << "[c_A]\r\ncolorFG=0x000001\r\n";
+    CNUVLexoraColorThemesManager themes;
+    themes.AddThemeFromFile("T1", strPath.c_str());
+    themes.AddThemeFromFile("T2", strPath.c_str());
+    themes.AddThemeFromFile("T1", strPath.c_str());   // read again: still one binding
+
+    std::ofstream(strPath, std::ios::binary | std::ios::trunc) << "[c_A]\r\ncolorFG=0x000002\r\n";
+    EXPECT_EQ(Names(themes.ReloadTheme(strPath.c_str())), (std::vector<std::string>{"T1", "T2"}));
+    for (const char* pszName : {"T1", "T2"})
+        EXPECT_EQ(themes.GetTheme(pszName)->GetColorInfo("c_A", FALSE)->GetHexValue("colorFG", FALSE), 2u) << pszName;
+    fs::remove_all(dir);
+}
+
+struct ThemePartCase
+{
+    const char* pszName;
+    const char* pszText;
+    const char* pszTheme;
+    const char* pszPart;
+};
+void PrintTo(const ThemePartCase& c, std::ostream* os) { *os << c.pszName; }
+class ThemePartTest : public ::testing::TestWithParam<ThemePartCase>
+{
+};
+
+// A text holding several themes gives each theme its own part; the first theme also owns what
+// stands before its mark.
+TEST_P(ThemePartTest, ATextOfSeveralThemesGivesEachItsPart)
+{
+    const ThemePartCase& c = GetParam();
+    EXPECT_EQ(std::string(CNUVLexoraColorThemesManager::GetThemePart(c.pszText, c.pszTheme)), c.pszPart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ThemePartTest,
+    ::testing::Values(
+        ThemePartCase{"FirstThemeByCommentMark", "; top\r\n; SchemaName=A\r\n[c_X]\r\nSchemaName = B\r\n[c_Y]\r\n", "a",
+                      "; top\r\n; SchemaName=A\r\n[c_X]\r\n"},
+        ThemePartCase{"SecondThemeToTheEnd", "; SchemaName=A\r\n[c_X]\r\nSchemaName = B\r\n[c_Y]\r\n", "B",
+                      "SchemaName = B\r\n[c_Y]\r\n"},
+        ThemePartCase{"MiddleTheme", "SchemaName=A\n[a]\nSchemaName=B\n[b]\nSchemaName=C\n[c]\n", "B", "SchemaName=B\n[b]\n"},
+        ThemePartCase{"UnmarkedNameReadsTheWholeText", "SchemaName=A\r\n[a]\r\n", "Other", "SchemaName=A\r\n[a]\r\n"},
+        ThemePartCase{"TextWithoutMarks", "[a]\r\ncolorFG=1\r\n", "A", "[a]\r\ncolorFG=1\r\n"},
+        ThemePartCase{"OtherKeysAreNoMarks", "[Main]\r\nParentSchema=B\r\nSchemaNames=B\r\n", "B",
+                      "[Main]\r\nParentSchema=B\r\nSchemaNames=B\r\n"}),
+    [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST(CNUVLexoraColorThemesManager, ThemesOutlivingTheManagerStopLookingForParents)
 {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "editor/lexer/ConfigTestSupport.h"
+#include "editor/lexer/NUVLexoraSectionManager.h"
 #include "framework/base/FileSystem.h"
 
 using namespace NUVLexoraLexAnalyser;
@@ -15,6 +16,13 @@ using namespace configtest;
 namespace
 {
 using CManagerPtr = CNUVLexoraConfigurationManagerPtr;
+
+uint64_t WriteTimeOf(const std::string& strPath)
+{
+    NUV_FILESTATUS status;
+    NUVFileSystem::GetStatus(strPath.c_str(), status);
+    return status.nLastWriteTime;
+}
 
 CManagerPtr NewManager()
 {
@@ -91,6 +99,67 @@ TEST_F(ConfigurationManagerTest, SchemeWhoseFileIsMissingGetsNoClasses)
     m_ptrManager->CheckFilesNow();
     ASSERT_TRUE(m_ptrManager->GetSchemaForExt(".g"));
     EXPECT_EQ(m_ptrManager->GetSchemaForExt(".g")->GetName(), "Gone");
+}
+
+// A scheme file in a sub-folder is deleted while a namesake stands in the configuration's folder:
+// the scheme loses its classes, and gets them back when its own file returns.
+TEST_F(ConfigurationManagerTest, ADeletedSchemeFileComesBackUnderItsOwnPath)
+{
+    m_folder.Write("sub/s.schclass", SchemeText("c_S", "*.x", "0x0000AA"));
+    m_folder.Write("s.schclass", SchemeText("c_Namesake", "*.y"));
+    m_ptrManager->ReloadConfig(WriteConfig("S = sub/s.schclass", "").c_str());
+    ASSERT_EQ(ColourOf(*m_ptrManager->GetSchema("S"), ".x"), NUVRgb(0, 0, 0xAA));
+
+    m_folder.Remove("sub/s.schclass");
+    m_ptrManager->CheckFilesNow();
+    EXPECT_FALSE(m_ptrManager->GetSchema("S")->FindFileClass(".x", TRUE));
+    EXPECT_FALSE(m_ptrManager->GetSchema("S")->FindFileClass(".y", TRUE)) << "never the namesake's classes";
+
+    m_folder.Write("sub/s.schclass", SchemeText("c_S", "*.x", "0x0000BB"));
+    m_ptrManager->CheckFilesNow();
+    EXPECT_EQ(ColourOf(*m_ptrManager->GetSchema("S"), ".x"), NUVRgb(0, 0, 0xBB));
+    m_folder.Write("sub/s.schclass", SchemeText("c_S", "*.x", "0x0000CC"));   // the same size: a later time
+    NUVFileSystem::SetLastWriteTime(m_folder.Path("sub/s.schclass").c_str(), WriteTimeOf(m_folder.Path("sub/s.schclass")) + 20000000);
+    m_ptrManager->CheckFilesNow();
+    EXPECT_EQ(ColourOf(*m_ptrManager->GetSchema("S"), ".x"), NUVRgb(0, 0, 0xCC));
+}
+
+// Two theme names read from one file: a change reloads both, and the current one shows it.
+TEST_F(ConfigurationManagerTest, AChangedFileReloadsEveryThemeReadFromIt)
+{
+    m_folder.Write("alpha.schclass", SchemeText("c_Alpha", "*.a"));
+    m_folder.Write("t.theme", ThemeText("c_Alpha", "0x0000AA"));
+    m_ptrManager->ReloadConfig(WriteConfig("Alpha = alpha.schclass", "T1 = t.theme\r\nT2 = t.theme").c_str());
+    m_ptrManager->SetTheme("T1");
+    ASSERT_EQ(ColourOf(*m_ptrManager->GetSchema("Alpha"), ".a"), NUVRgb(0, 0, 0xAA));
+    m_recorder.Advise(m_ptrManager->GetConnection(), {11});
+
+    m_folder.Write("t.theme", ThemeText("c_Alpha", "0xBB00"));
+    m_ptrManager->CheckFilesNow();
+    EXPECT_EQ(ColourOf(*m_ptrManager->GetSchema("Alpha"), ".a"), NUVRgb(0, 0xBB, 0));
+    ASSERT_EQ(m_recorder.PumpUntil(2), 2u);
+    const auto arEvents = m_recorder.Take();
+    EXPECT_EQ(arEvents[0].strName, "T1");
+    EXPECT_EQ(arEvents[1].strName, "T2");
+    m_ptrManager->SetTheme("T2");
+    EXPECT_EQ(ColourOf(*m_ptrManager->GetSchema("Alpha"), ".a"), NUVRgb(0, 0xBB, 0));
+}
+
+// A configuration file over the limit is said to be one, and nothing of it is read.
+TEST_F(ConfigurationManagerTest, AConfigurationFileOverTheLimitIsReportedNotReadAsEmpty)
+{
+    m_folder.Write("alpha.schclass", SchemeText("c_Alpha", "*.a"));
+    const std::string strIni = WriteConfig("Alpha = alpha.schclass", "");
+    m_ptrManager->ReloadConfig(strIni.c_str());
+    ASSERT_TRUE(m_ptrManager->GetSchemaForExt(".a"));
+    EXPECT_FALSE(m_ptrManager->IsConfigTooLarge());
+
+    std::ofstream(strIni, std::ios::binary | std::ios::app)
+        << std::string(CNUVLexoraSectionManager::c_nMaxConfigBytes, ';');
+    m_ptrManager->ReloadConfig(strIni.c_str());
+    EXPECT_TRUE(m_ptrManager->IsConfigTooLarge());
+    EXPECT_EQ(m_ptrManager->GetSchemeNames().GetSize(), 0);
+    EXPECT_TRUE(m_ptrManager->IsWatched(strIni.c_str())) << "watched, so that a smaller file is read again";
 }
 
 TEST_F(ConfigurationManagerTest, MissingConfigurationFileSendsEvent12AndIsWatchedUntilItAppears)

@@ -137,6 +137,44 @@ TEST_F(FileChangesMonitorTest, RelativePathsResolveInTheBaseFolderAndDeletedFile
     EXPECT_EQ(arReported[0].nChange, 2);
     EXPECT_EQ(arReported[1].nChange, 1);
     EXPECT_EQ(CString(arReported[1].strPath).CompareNoCase(NUVFileSystem::GetFullPath(PathOf("moved.ini").c_str())), 0);
+
+    // The deleted file's own path stays watched: when it comes back it is reported there.
+    EXPECT_TRUE(monitor.IsWatched(strSub));
+    Write(PathOf("sub/moved.ini"), "back again");
+    monitor.CheckFiles(&listener);
+    EXPECT_EQ(listener.Take(), (std::vector<Reported>{{strSub.Str(), 2, 1}}));
+    Write(PathOf("sub/moved.ini"), "and changed once more");
+    monitor.CheckFiles(&listener);
+    EXPECT_EQ(listener.Take(), (std::vector<Reported>{{strSub.Str(), 2, 0}}));
+}
+
+// One file is one entry whatever the spelling of its path; two files are two entries even when
+// their names differ only in letter case (where the file system tells them apart).
+TEST_F(FileChangesMonitorTest, PathsAreComparedAsTheFileSystemComparesThem)
+{
+    Write(PathOf("Scheme.schclass"), "upper");
+    NUV_FILESTATUS status;
+    const bool bCaseSensitive = !NUVFileSystem::GetStatus(PathOf("scheme.schclass").c_str(), status);
+    if (bCaseSensitive)
+        Write(PathOf("scheme.schclass"), "lower case, another file");
+
+    CNUVLexoraFileChangesMonitor monitor;
+    CString strUpper = PathOf("Scheme.schclass").c_str();
+    CString strLower = PathOf("scheme.schclass").c_str();
+    CString strDotted = (m_folder.string() + "/sub/.././Scheme.schclass").c_str();
+    ASSERT_TRUE(monitor.AddFile(strUpper, CNUVLexoraFileChangesMonitor::nuvFileScheme));
+    ASSERT_TRUE(monitor.AddFile(strLower, CNUVLexoraFileChangesMonitor::nuvFileScheme));
+    ASSERT_TRUE(monitor.AddFile(strDotted, CNUVLexoraFileChangesMonitor::nuvFileTheme));
+    EXPECT_EQ(monitor.GetFileCount(), bCaseSensitive ? 2 : 1);
+    EXPECT_EQ(strDotted, strUpper) << "the dotted path resolves to the file's plain path";
+
+    CRecordingListener listener;
+    Write(PathOf("Scheme.schclass"), "upper, changed");
+    monitor.CheckFiles(&listener);
+    const std::vector<Reported> arReported = listener.Take();
+    ASSERT_EQ(arReported.size(), 1u);
+    EXPECT_EQ(arReported[0].strPath, strUpper.Str());
+    EXPECT_EQ(arReported[0].nKind, 3) << "the dotted path added the theme kind to the same entry";
 }
 
 TEST_F(FileChangesMonitorTest, ThePollingThreadReportsAndStopsPromptlyAlsoFromItsListener)

@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "a[1-3]{L3 start:tag='//'}"},
         ParseCase{"UnquotedSlashStartsAComment", "lexClass:\r\nname = a\r\nx = 1 / 2\r\n", "a[1-3]{L3 x=1}"},
         ParseCase{"EscapedQuoteDecodesToAQuote", "lexClass:\r\nname = a\r\nx = '\\''\r\n", "a[1-3]{L3 x='''}"},
+        // An even run of backslashes before a quote is escaped backslashes: the quote closes.
+        ParseCase{"EscapedBackslashesBeforeTheClosingQuote", "lexClass:\r\nname = a\r\nx = '\\\\\\\\', 'b'\r\n",
+                  "a[1-3]{L3 x='\\\\\\\\'|'b'}"},
+        ParseCase{"EscapedBackslashThenEscapedQuote", "lexClass:\r\nname = a\r\nx = '\\\\\\''\r\n",
+                  "a[1-3]{L3 x='\\\\''}"},
         ParseCase{"TwoLeadingQuotesDoNotMakeAnEmptyString", "lexClass:\r\nname = a\r\nx = ''ab'\r\n",
                   "a[1-3]{L3 x='ab'}"},
         ParseCase{"CharacterAfterClosingQuoteIsSkipped", "lexClass:\r\nname = a\r\nx = 'a'@eol\r\n",

@@ -172,24 +172,25 @@ TEST(BufferFileTest, CrAtTheEndOfOneChunkAndLfAtTheStartOfTheNextAreOneLineEnd)
     EXPECT_EQ(Lines(*ptrWide), (std::vector<std::string>{std::string(127, 'w'), "z"}));
 }
 
-TEST(BufferFileTest, DetectsUtf16ByMarkOrStatistics)
+TEST(BufferFileTest, DetectsUtf16ByMarkLineEndUnitOrStatistics)
 {
+    using Sign = CNUVLexoraBufferManager::WideTextSign;
     struct Case
     {
         const char* pszName;
         std::string strBytes;
-        BOOL bWide;
+        Sign nSign;
     };
     const Case arCases[] = {
-        {"Mark", "\xFF\xFE" "a", TRUE},
-        {"LineEndUnit", Wide("hello world, this is text\r\n"), TRUE},
-        {"LfUnitWithoutCr", Wide("x\ny"), TRUE},
-        {"ShortAsciiInUnits", Wide("abcd"), TRUE},   // below 10 pairs: high bytes of 0 count
-        {"LongAsciiInUnits", Wide("The quick brown fox jumps over the lazy dog"), TRUE},
-        {"OddLengthIsNeverWide", Wide("abc") + "x", FALSE},
-        {"PlainText", "Plain 8-bit text with enough variety in it.\r\n", FALSE},
-        {"ShortPlainText", "abcd", FALSE},
-        {"Empty", "", FALSE},
+        {"Mark", "\xFF\xFE" "a", CNUVLexoraBufferManager::nuvWideByteOrderMark},
+        {"LineEndUnit", Wide("hello world, this is text\r\n"), CNUVLexoraBufferManager::nuvWideLineEnd},
+        {"LfUnitWithoutCr", Wide("x\ny"), CNUVLexoraBufferManager::nuvWideLineEnd},
+        {"ShortAsciiInUnits", Wide("abcd"), CNUVLexoraBufferManager::nuvWideStatistics},   // below 10 pairs: high bytes of 0 count
+        {"LongAsciiInUnits", Wide("The quick brown fox jumps over the lazy dog"), CNUVLexoraBufferManager::nuvWideStatistics},
+        {"OddLengthIsNeverWide", Wide("abc") + "x", CNUVLexoraBufferManager::nuvWideNone},
+        {"PlainText", "Plain 8-bit text with enough variety in it.\r\n", CNUVLexoraBufferManager::nuvWideNone},
+        {"ShortPlainText", "abcd", CNUVLexoraBufferManager::nuvWideNone},
+        {"Empty", "", CNUVLexoraBufferManager::nuvWideNone},
     };
     for (const Case& c : arCases)
     {
@@ -197,11 +198,56 @@ TEST(BufferFileTest, DetectsUtf16ByMarkOrStatistics)
         std::string strCopy = c.strBytes;
         CMemFile file(reinterpret_cast<BYTE*>(strCopy.data()), static_cast<UINT>(strCopy.size()));
         file.Seek(1, CFile::begin);
-        EXPECT_EQ(CNUVLexoraBufferManager::LooksLikeWideText(&file), c.bWide);
+        EXPECT_EQ(CNUVLexoraBufferManager::DetectWideText(&file), c.nSign);
         // After a mark the file stands behind it; otherwise at its start.
-        const BOOL bMark = strCopy.size() >= 2 && strCopy[0] == '\xFF' && strCopy[1] == '\xFE';
+        const BOOL bMark = c.nSign == CNUVLexoraBufferManager::nuvWideByteOrderMark;
         EXPECT_EQ(file.GetPosition(), bMark ? 2u : 0u);
+        file.SeekToBegin();
+        EXPECT_EQ(CNUVLexoraBufferManager::LooksLikeWideText(&file), c.nSign != CNUVLexoraBufferManager::nuvWideNone);
     }
+}
+
+// UTF-16 found by its mark or by a line-end unit is UTF-16 whatever its characters: characters the
+// code page lacks are replaced (and the buffer says so), never read as bytes split at the zeros.
+TEST(BufferFileTest, Utf16WithCharactersTheCodePageLacksStaysUtf16AndSaysSo)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::string strBytes;
+        std::vector<std::string> arLines;
+        BOOL bReplaced;
+    };
+    // U+041F CYRILLIC CAPITAL PE has no form in the 8-bit code page; U+20AC (euro) has.
+    const std::string strPeNoMark = "\x1F\x04" "A\x00\r\x00\n\x00" "B\x00"s;
+    const Case arCases[] = {
+        {"LineEndUnitNoMark", strPeNoMark, {"?A", "B"}, TRUE},
+        {"WithMark", "\xFF\xFE" + strPeNoMark, {"?A", "B"}, TRUE},
+        {"OnlyInLaterLine", Wide("ab\r\n") + "\x1F\x04"s, {"ab", "?"}, TRUE},
+        {"ConvertibleCharacters", "\xAC\x20" "a\x00\n\x00"s, {"\x80" "a", ""}, FALSE},
+    };
+    for (const Case& c : arCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        for (size_t nBlock : {size_t(0), size_t(2), size_t(3)})
+        {
+            CBufferPtr ptr = LoadBytes(c.strBytes, nBlock);
+            EXPECT_TRUE(ptr->IsWideFile());
+            EXPECT_EQ(Lines(*ptr), c.arLines);
+            EXPECT_EQ(ptr->HasReplacedChars(), c.bReplaced);
+            // The saved file keeps its encoding and its lines; only the replaced characters differ.
+            const std::string strSaved = SaveBytes(*ptr, -1, /*bBOM=*/FALSE, -1);
+            CBufferPtr ptrAgain = LoadBytes(strSaved);
+            EXPECT_TRUE(ptrAgain->IsWideFile());
+            EXPECT_EQ(Lines(*ptrAgain), c.arLines);
+        }
+    }
+    // A later load of clean text clears the mark; so does taking over a clean buffer's text.
+    CBufferPtr ptr = LoadBytes(strPeNoMark);
+    ASSERT_TRUE(ptr->HasReplacedChars());
+    CBufferPtr ptrClean = LoadBytes(Wide("clean\r\n"));
+    ptr->TakeTextFrom(*ptrClean);
+    EXPECT_FALSE(ptr->HasReplacedChars());
 }
 
 TEST(BufferFileTest, ShortEightBitFilesThatLookWideStayEightBit)

@@ -206,8 +206,11 @@ TEST(BufferTextTest, GetBufferInStreamAndColumnMode)
 
     CBufferPtr ptrShort = BufferOf({"abcdef", "x"});
     EXPECT_EQ(Range(*ptrShort, {1, 2}, {2, 4}, TRUE), "bc\r\n  \r\n");
-    // A range reaching far beyond the text stops at the last line.
-    EXPECT_EQ(Range(*ptrShort, {2, 1}, {2000000000, 1}, FALSE), "x");
+    // Rows past the text are empty lines: a stream range ends with their line ends, a column block
+    // is padded on each of them.
+    EXPECT_EQ(Range(*ptrShort, {2, 1}, {4, 1}, FALSE), "x\r\n\r\n");
+    EXPECT_EQ(Range(*ptrShort, {1, 2}, {3, 4}, TRUE), "bc\r\n  \r\n  \r\n");
+    EXPECT_EQ(Range(*ptrShort, {3, 2}, {4, 4}, TRUE), "  \r\n  \r\n");
 }
 
 TEST(BufferTextTest, EstimatesRangesInWholeKilobytes)

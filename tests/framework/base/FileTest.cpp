@@ -52,3 +52,24 @@ TEST(CFileTest, PathHelpers)
     EXPECT_EQ(AfxGetFileExt("C:\\src.d\\Makefile"), "");
     EXPECT_EQ(AfxGetFileName("C:x.txt"), "x.txt");
 }
+
+// Two spellings of a path have one key exactly when the file system finds one file under both.
+TEST(CFileTest, PathKeysFollowTheFileSystem)
+{
+    const CString strPath = TempPath("NuvPathKey.Case");
+    {
+        CFile file(strPath, CFile::modeCreate | CFile::modeWrite);
+    }
+    const CString strOtherCase = TempPath("nuvpathkey.case");
+    NUV_FILESTATUS status;
+    const bool bOneFile = NUVFileSystem::GetStatus(strOtherCase, status) != FALSE;
+    EXPECT_EQ(NUVFileSystem::GetPathKey(strPath) == NUVFileSystem::GetPathKey(strOtherCase), bOneFile);
+
+    // "." and ".." parts name the same file as the plain path.
+    const CString strFolder = NUVFileSystem::GetFolder(strPath);
+    const CString strKey = NUVFileSystem::GetPathKey(strPath);
+    EXPECT_EQ(NUVFileSystem::GetPathKey(strFolder + "/./NuvPathKey.Case"), strKey);
+    EXPECT_EQ(NUVFileSystem::GetPathKey(strFolder + "/nosuchdir/../NuvPathKey.Case"), strKey);
+    EXPECT_NE(NUVFileSystem::GetPathKey(strFolder + "/NuvPathKey.Case2"), strKey);
+    EXPECT_TRUE(NUVFileSystem::RemoveFile(strPath));
+}

@@ -12,6 +12,7 @@ IMPLEMENT_DYNCREATE(CNUVLexoraDoc, CDocument)
 namespace
 {
 constexpr UINT kIdsFileModifiedOutside = 9749;
+constexpr UINT kIdsSaveReplacedChars = 9752;
 }
 
 CNUVLexoraDoc::CNUVLexoraDoc()
@@ -67,6 +68,14 @@ BOOL CNUVLexoraDoc::OnOpenDocument(LPCTSTR pszPathName)
 
 BOOL CNUVLexoraDoc::OnSaveDocument(LPCTSTR pszPathName)
 {
+    // Characters the code page could not hold were replaced when the file was read: writing them
+    // would lose the originals, so the user decides first.
+    if (m_pBuffer && m_pBuffer->HasReplacedChars())
+    {
+        const CString strPrompt = AfxFormatString1(kIdsSaveReplacedChars, pszPathName);
+        if (AfxMessageBox(strPrompt, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return FALSE;
+    }
     CWaitCursor wait;
     m_strSaveExt = AfxGetFileExt(pszPathName);
     const BOOL bOk = CDocument::OnSaveDocument(pszPathName);
@@ -75,7 +84,10 @@ BOOL CNUVLexoraDoc::OnSaveDocument(LPCTSTR pszPathName)
         return FALSE;
     // The file is complete and in place: only now does the text count as saved.
     if (m_pBuffer)
+    {
         m_pBuffer->GetUndoManager()->SetSavePoint();
+        m_pBuffer->ClearReplacedChars();
+    }
     UpdateAllViews(nullptr, kHintRefreshFromBuffer, nullptr);
     return TRUE;
 }

@@ -7,3 +7,5 @@ char d = '"';
 const char* r = "no end
 int after;
 const char* u = "see http://example.com/path here";
+const char* w = "c:\\tmp\\"; int x; // after
+char e = '\\';

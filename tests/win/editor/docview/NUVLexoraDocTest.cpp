@@ -198,6 +198,39 @@ TEST_F(LexoraDocTest, ASaveThatCannotReplaceTheFileKeepsItAndTheModifiedState)
     EXPECT_FALSE(pBuffer->IsModified());
 }
 
+// A UTF-16 file without a byte-order mark, with a character the code page lacks: saving it would
+// lose that character, so the user is asked first; No leaves the file exactly as it was.
+TEST_F(LexoraDocTest, SavingCharactersThatWereReplacedOnReadingAsksFirst)
+{
+    const std::string strBytes("\x1F\x04" "A\0\r\0\n\0" "B\0", 10);
+    CNUVLexoraDoc* pDoc = Open("cyrillic.txt", strBytes);
+    ASSERT_NE(pDoc, nullptr);
+    CNUVLexoraBufferManager* pBuffer = pDoc->GetBufferManager();
+    ASSERT_TRUE(pBuffer->IsWideFile());
+    ASSERT_EQ(pBuffer->GetRowCount(), 2);
+    ASSERT_TRUE(pBuffer->InsertText("x", 2, 1, TRUE));
+    pDoc->SetModifiedFlag(TRUE);
+    {
+        CMessageBoxAnswer answer(IDNO);
+        EXPECT_FALSE(pDoc->DoFileSave());
+        ASSERT_EQ(answer.m_arTexts.size(), 1u);
+        EXPECT_EQ(answer.m_arTexts[0].rfind("'" + PathOf("cyrillic.txt") + "' holds characters that this system's code page cannot represent", 0), 0u)
+            << answer.m_arTexts[0];
+    }
+    EXPECT_EQ(ReadBytes(PathOf("cyrillic.txt")), strBytes);
+    EXPECT_TRUE(pBuffer->IsModified());
+    {
+        // Yes writes UTF-16 with the replacement; later saves of this text ask nothing.
+        CMessageBoxAnswer answer(IDYES);
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_EQ(answer.m_arTexts.size(), 1u);
+        ASSERT_TRUE(pBuffer->InsertText("y", 2, 1, TRUE));
+        ASSERT_TRUE(pDoc->DoFileSave());
+        EXPECT_EQ(answer.m_arTexts.size(), 1u);
+    }
+    EXPECT_EQ(ReadBytes(PathOf("cyrillic.txt")), std::string("\xFF\xFE?\0A\0\r\0\n\0y\0x\0B\0", 16));
+}
+
 struct AwkwardFileCase
 {
     const char* pszName;
