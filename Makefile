@@ -4,6 +4,7 @@
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
 #   make measure-open  the time a 100 MB file takes to show in the program under Wine
+#   make measure-editor  repaints, Page Down and large rows of the edit control in the program under Wine
 #   make tsan   the threaded tests under the thread sanitizer (build/tsan)
 #   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
 
@@ -15,7 +16,7 @@ TSAN       := build/tsan
 TSAN_TESTS := nuv_editor_lexer_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open clean
+.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-editor clean
 
 all: build
 
@@ -72,6 +73,9 @@ fuzz: setup
 
 measure-open: win
 	@scripts/measure-open.sh
+
+measure-editor: win
+	@scripts/measure-editor.sh
 
 clean:
 	rm -rf build

@@ -43,7 +43,8 @@ enum : UINT
     NUV_VK_LEFT = 0x25,
     NUV_VK_UP = 0x26,
     NUV_VK_RIGHT = 0x27,
-    NUV_VK_DOWN = 0x28
+    NUV_VK_DOWN = 0x28,
+    NUV_VK_INSERT = 0x2D
 };
 
 int ClampInt(int64_t n)
@@ -679,6 +680,81 @@ LRESULT CNUVLexoraCtrlCore::NotifyViewChanged(int nWhatChanged)
     return NotifyParent(info.hdr, NUV_ECN_VIEWCHANGED);
 }
 
+LRESULT CNUVLexoraCtrlCore::NotifyTextChanged(int nRowFrom, int nRowTo, int nAction)
+{
+    NUV_ECN_TEXTCHANGED_INFO info;
+    info.nRowFrom = nRowFrom;
+    info.nRowTo = nRowTo;
+    info.nAction = nAction;
+    return NotifyParent(info.hdr, NUV_ECN_TEXTCHANGED);
+}
+
+LRESULT CNUVLexoraCtrlCore::NotifyModifiedState()
+{
+    NUV_ECN_MODIFIED_INFO info;
+    info.bModified = m_pBuffer && m_pBuffer->IsModified() ? TRUE : FALSE;
+    return NotifyParent(info.hdr, NUV_ECN_MODIFIEDSTATE);
+}
+
+LRESULT CNUVLexoraCtrlCore::NotifyMouseEvent(int nCode, const CPoint& pt)
+{
+    NUV_ECN_MOUSE_INFO info;
+    info.pt = NUV_POINT{pt.x, pt.y};
+    return NotifyParent(info.hdr, nCode);
+}
+
+LRESULT CNUVLexoraCtrlCore::NotifyMarginClick(int nRow, int nDispCol)
+{
+    NUV_ECN_ROWCOL_INFO info;
+    info.nRow = nRow;
+    info.nCol = nDispCol;
+    return NotifyParent(info.hdr, NUV_ECN_MARGINCLICK);
+}
+
+LRESULT CNUVLexoraCtrlCore::NotifySelectionReset()
+{
+    NUV_NMHDR hdr;
+    return NotifyParent(hdr, NUV_ECN_SELECTIONRESET);
+}
+
+LRESULT CNUVLexoraCtrlCore::NotifyScrollBarState(DWORD dwScrollBars, DWORD dwState)
+{
+    NUV_ECN_SCROLLBARSTATE_INFO info;
+    info.dwScrollBars = dwScrollBars;
+    info.dwState = dwState;
+    return NotifyParent(info.hdr, NUV_ECN_SCROLLBARSTATE);
+}
+
+int CNUVLexoraCtrlCore::AutoScrollHitTest(const CPoint& pt, int& nRowSpeed, int& nColSpeed) const
+{
+    nRowSpeed = nColSpeed = 0;
+    const int nZoneHeight = std::max(1, std::min(m_DrawTextProcessor.GetRowHeight(), m_rcText.Height() / 4));
+    const int nZoneWidth = std::max(1, std::min(m_DrawTextProcessor.GetMetrics().nAveCharWidth, m_rcText.Width() / 4));
+    int nFlags = 0;
+    // The speed grows by one for each half zone the point lies into its zone.
+    if (pt.y < m_rcText.top + nZoneHeight)
+    {
+        nFlags |= 0x100;
+        nRowSpeed = -((m_rcText.top + nZoneHeight - pt.y) / std::max(1, nZoneHeight / 2) + 1);
+    }
+    else if (pt.y >= m_rcText.bottom - nZoneHeight)
+    {
+        nFlags |= 0x1000;
+        nRowSpeed = (pt.y - (m_rcText.bottom - nZoneHeight)) / std::max(1, nZoneHeight / 2) + 1;
+    }
+    if (pt.x < m_rcText.left + nZoneWidth)
+    {
+        nFlags |= 0x1;
+        nColSpeed = -((m_rcText.left + nZoneWidth - pt.x) / std::max(1, nZoneWidth / 2) + 1);
+    }
+    else if (pt.x >= m_rcText.right - nZoneWidth)
+    {
+        nFlags |= 0x10;
+        nColSpeed = (pt.x - (m_rcText.right - nZoneWidth)) / std::max(1, nZoneWidth / 2) + 1;
+    }
+    return nFlags;
+}
+
 BOOL CNUVLexoraCtrlCore::QueryCanEdit()
 {
     if (IsReadOnly())
@@ -845,6 +921,16 @@ void CNUVLexoraCtrlCore::MoveCaretVertically(int nRows)
 
 BOOL CNUVLexoraCtrlCore::OnCaretKey(UINT nVirtualKey, BOOL bCtrl)
 {
+    if (nVirtualKey == NUV_VK_INSERT)
+    {
+        // The parent hears of it before overwrite mode flips.
+        NUV_NMHDR hdr;
+        NotifyParent(hdr, NUV_ECN_INSERTPRESSED);
+        if (m_pBuffer)
+            m_pBuffer->SetOverwriteMode(!m_pBuffer->IsOverwriteMode());
+        PlaceCaret();
+        return TRUE;
+    }
     if (nVirtualKey < NUV_VK_PRIOR || nVirtualKey > NUV_VK_DOWN)
         return FALSE;
     if (bCtrl && (nVirtualKey == NUV_VK_LEFT || nVirtualKey == NUV_VK_RIGHT))
@@ -1463,6 +1549,12 @@ BOOL CNUVLexoraCtrlCore::SetScrollBars(BOOL bHorz, BOOL bVert, BOOL bUpdateProfi
     const BOOL bOwn = !UsesParentScrollBars();
     if (m_pHost)
         m_pHost->ShowScrollBars(bOwn && m_Options.m_bEnableHorzScrollBar, bOwn && m_Options.m_bEnableVertScrollBar);
+    if (!bOwn)
+    {
+        // The splitter's bars serve the control: the splitter is asked to show or hide them.
+        const DWORD dwState = (m_Options.m_bEnableHorzScrollBar ? NUV_SCROLLBAR_HORZ : 0) | (m_Options.m_bEnableVertScrollBar ? NUV_SCROLLBAR_VERT : 0);
+        NotifyScrollBarState(NUV_SCROLLBAR_HORZ | NUV_SCROLLBAR_VERT, dwState);
+    }
     UpdateScrollBars();
     return bStored;
 }

@@ -141,10 +141,20 @@ public:
     // must be covered, -1 for none).
     void LayoutRow(int nVisibleRow, int nDocRow, int nNeedDisp = -1);
 
-    // Notifications and permission.
+    // Notifications and permission. Each sends its record; -1 when there is no parent to send to.
     virtual LRESULT NotifyParent(NUV_NMHDR& hdr, int nCode);
     LRESULT NotifyCaretMoved();
     LRESULT NotifyViewChanged(int nWhatChanged);
+    LRESULT NotifyTextChanged(int nRowFrom, int nRowTo, int nAction);
+    LRESULT NotifyModifiedState();
+    virtual LRESULT NotifyMouseEvent(int nCode, const CPoint& pt);
+    virtual LRESULT NotifyMarginClick(int nRow, int nDispCol);
+    virtual LRESULT NotifySelectionReset();
+    virtual LRESULT NotifyScrollBarState(DWORD dwScrollBars, DWORD dwState);
+    // Where a point lies against the auto-scroll zones around the text area: 0x100 above, 0x1000
+    // below, 0x1 left, 0x10 right (combined in corners), and how fast to scroll there: rows (or
+    // characters) per step, negative upwards and to the left.
+    virtual int AutoScrollHitTest(const CPoint& pt, int& nRowSpeed, int& nColSpeed) const;
     // FALSE when read-only or when the parent forbids the change; a parent that cannot be asked allows it.
     virtual BOOL QueryCanEdit();
     virtual BOOL IsReadOnly() const { return m_Options.m_bReadOnly; }

@@ -336,6 +336,20 @@ void ClickClient(HWND hWnd, int x, int y, bool bRight)
     ::Sleep(20);
 }
 
+void TurnWheel(HWND hWnd, int x, int y, int nDelta)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(hWnd, &pt);
+    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
+    ::Sleep(20);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.mouseData = static_cast<DWORD>(nDelta);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    ::SendInput(1, &input, sizeof(input));
+    ::Sleep(20);
+}
+
 void ClickChild(HWND hWndChild)
 {
     RECT rc = {};
@@ -703,15 +717,25 @@ bool ReadAppString(const char* pszSection, const char* pszValue, std::string& st
     return lResult == ERROR_SUCCESS && dwType == REG_SZ;
 }
 
-bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue)
+static bool WriteAppValue(const char* pszSection, const char* pszValue, DWORD dwType, const void* pData, DWORD nBytes)
 {
     const std::string strPath = std::string(kAppKey) + "\\" + pszSection;
     HKEY hKey = nullptr;
     if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return false;
-    const LONG lResult = ::RegSetValueExA(hKey, pszValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    const LONG lResult = ::RegSetValueExA(hKey, pszValue, 0, dwType, static_cast<const BYTE*>(pData), nBytes);
     ::RegCloseKey(hKey);
     return lResult == ERROR_SUCCESS;
+}
+
+bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue)
+{
+    return WriteAppValue(pszSection, pszValue, REG_DWORD, &dwValue, sizeof(dwValue));
+}
+
+bool WriteAppBinary(const char* pszSection, const char* pszValue, const void* pData, DWORD nBytes)
+{
+    return WriteAppValue(pszSection, pszValue, REG_BINARY, pData, nBytes);
 }
 
 void DeleteAppSettings()

@@ -421,6 +421,38 @@ TEST_F(CtrlCoreTest, CopySettingsTakesCaretColoursAndOptionsWithoutWritingThePro
     second.ShutDown();
 }
 
+TEST_F(CtrlCoreTest, AutoScrollZonesLieAlongTheTextAreaAndTheSpeedGrowsWithTheDepth)
+{
+    CNUVLexoraCtrlCore& ctrl = Make(NumberedRows(50));
+    const CRect rc = ctrl.GetTextRect();   // zones: one row (16) high, one character (7) wide
+    const CPoint ptMiddle = rc.CenterPoint();
+    int nRows = 0, nCols = 0;
+    EXPECT_EQ(0, ctrl.AutoScrollHitTest(ptMiddle, nRows, nCols));
+    EXPECT_EQ(0x100, ctrl.AutoScrollHitTest(CPoint(ptMiddle.x, rc.top + 15), nRows, nCols));
+    EXPECT_EQ(-1, nRows);
+    EXPECT_EQ(0x100, ctrl.AutoScrollHitTest(CPoint(ptMiddle.x, rc.top - 20), nRows, nCols));
+    EXPECT_EQ(-5, nRows) << "36 pixels into the zone: four half zones and one";
+    EXPECT_EQ(0x1000, ctrl.AutoScrollHitTest(CPoint(ptMiddle.x, rc.bottom - 1), nRows, nCols));
+    EXPECT_EQ(2, nRows);
+    EXPECT_EQ(0x10, ctrl.AutoScrollHitTest(CPoint(rc.right + 10, ptMiddle.y), nRows, nCols));
+    EXPECT_EQ(6, nCols);
+    EXPECT_EQ(0x101, ctrl.AutoScrollHitTest(CPoint(rc.left, rc.top), nRows, nCols));
+    EXPECT_EQ(-3, nCols);
+}
+
+TEST_F(CtrlCoreTest, InsertTellsTheParentAndThenFlipsOverwriteWhichWidensTheCaret)
+{
+    CNUVLexoraCtrlCore& ctrl = Make("abc");
+    ctrl.OnCaretKey(0x2D, FALSE);
+    EXPECT_EQ(std::vector<int>{NUV_ECN_INSERTPRESSED}, m_host.TakeCodes());
+    EXPECT_TRUE(ctrl.GetTextBuffer()->IsOverwriteMode());
+    EXPECT_EQ(7, m_host.m_rcCaret.Width()) << "the wide caret is one average character in overwrite mode";
+    ctrl.SetWideCaret(FALSE, FALSE);
+    EXPECT_EQ(2, m_host.m_rcCaret.Width());
+    ctrl.OnCaretKey(0x2D, FALSE);
+    EXPECT_FALSE(ctrl.GetTextBuffer()->IsOverwriteMode());
+}
+
 TEST_F(CtrlCoreTest, RowColourOverridesIgnoreWhiteBackgroundsAndBlackTexts)
 {
     CNUVLexoraCtrlCore& ctrl = Make("x");

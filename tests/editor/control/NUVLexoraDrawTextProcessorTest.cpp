@@ -1,6 +1,7 @@
 // Row layout: characters, display columns and pixels, with tabs, virtual space and double-byte text.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "editor/control/CtrlTestSupport.h"
@@ -106,6 +107,45 @@ TEST(DrawTextProcessorLaws, ConversionsAreExactInversesAlsoPastTheRowEnd)
                 EXPECT_EQ(k + 1, row.m_ctrl.ColumnToCharPos(1, d + 1)) << pszRow << " d=" << d;
             }
         }
+    }
+}
+
+TEST(DrawTextProcessorBadInput, BinaryBytesFarTabsHugeWidthsAndAbsurdTabSizesGiveAUsableRow)
+{
+    // Every byte but the line ends: each is one column, the tab up to its stop.
+    std::string strBinary;
+    for (int b = 1; b < 256; b++)
+    {
+        if (b != '\r' && b != '\n')
+            strBinary.push_back(static_cast<char>(b));
+    }
+    {
+        CLaidOutRow row(strBinary, 4, FALSE);
+        const int nChars = static_cast<int>(strBinary.size());
+        EXPECT_EQ(nChars + 3, row.Proc().CharPosToDisplayCol(0, nChars, FALSE));
+        for (int k = 0; k <= nChars; k++)
+            ASSERT_EQ(k, row.Proc().DisplayColToCharPos(0, row.Proc().CharPosToDisplayCol(0, k, FALSE), FALSE)) << k;
+    }
+    // A tab after a million characters spans to its stop, far out.
+    {
+        CLaidOutRow row(std::string(1000001, 'x') + "\tz", 8, FALSE);
+        EXPECT_EQ(1000008, row.Proc().CharPosToDisplayCol(0, 1000002, FALSE));
+        EXPECT_EQ(1000009, row.m_ctrl.CharPosToColumn(1, 1000003));
+    }
+    // Tabs whose columns pass the range of an int: the conversions saturate, the screen is drawn.
+    {
+        CLaidOutRow row(std::string(34000000, '\t'), 64, TRUE);
+        EXPECT_EQ(INT_MAX, row.Proc().CharPosToDisplayCol(0, 34000000, TRUE));
+        CRecordingCanvas canvas;
+        row.m_ctrl.Draw(canvas, row.m_host.m_rcClient);
+        EXPECT_FALSE(canvas.TextsAt(0).empty());
+    }
+    // Tab sizes out of range are 4.
+    CLaidOutRow row("a\tb", 4, FALSE);
+    for (int nTab : {0, -5, 65, 100000})
+    {
+        row.m_ctrl.SetTabSize(nTab, FALSE);
+        EXPECT_EQ(4, row.m_ctrl.GetTabSize()) << nTab;
     }
 }
 

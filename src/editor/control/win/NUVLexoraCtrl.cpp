@@ -391,27 +391,16 @@ UINT CNUVLexoraCtrl::OnGetDlgCode()
     return c_nDlgCode;
 }
 
-void CNUVLexoraCtrl::NotifyMouseEvent(int nCode, const CPoint& pt)
-{
-    NUV_ECN_MOUSE_INFO info;
-    info.pt = NUV_POINT{pt.x, pt.y};
-    NotifyParent(info.hdr, nCode);
-}
-
 void CNUVLexoraCtrl::OnLButtonDown(UINT, CPoint point)
 {
     SetFocus();
-    NUV_NMHDR hdr;
-    NotifyParent(hdr, NUV_ECN_SELECTIONRESET);
+    NotifySelectionReset();
     if (m_Options.m_bEnableSelMargin && m_rcMargin.PtInRect(point))
     {
         // A click in the selection margin: the parent's, or a breakpoint toggled on the row.
         int nRow = 1, nCharPos = 1, nVisibleRow = 1, nDispCol = 1;
         HitTest(point, -1, nRow, nCharPos, nVisibleRow, nDispCol);
-        NUV_ECN_ROWCOL_INFO info;
-        info.nRow = nRow;
-        info.nCol = nDispCol;
-        if (NotifyParent(info.hdr, NUV_ECN_MARGINCLICK) <= 0 && GetTextBuffer())
+        if (NotifyMarginClick(nRow, nDispCol) <= 0 && GetTextBuffer())
         {
             GetTextBuffer()->GetMarksManager()->ToggleLineMark(nRow, NUV_LINEMARK_BREAKPOINT);
             MoveCaretTo(nRow, 1, /*bNotify=*/TRUE, /*bEnsureVisible=*/FALSE);

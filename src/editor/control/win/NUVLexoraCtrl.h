@@ -76,9 +76,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void InitializeControl() override;
 
-    // Sends the mouse notification of a message the control has handled.
-    void NotifyMouseEvent(int nCode, const CPoint& pt);
-
 private:
     // INUVLexoraCtrlHost.
     BOOL HasWindow() const override { return m_hWnd != nullptr && ::IsWindow(m_hWnd); }

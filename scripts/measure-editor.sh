@@ -1,0 +1,46 @@
+#!/bin/sh
+# Times the edit control in the real program under Wine: the first screen of the standard library's
+# headers ten times over (about 117 MB), full repaints of a 1280 x 900 edit window and Page Down in
+# it, and the same for a file of 1 MB rows and a 50 MB single-row file. The program and the driver
+# run in a Wine desktop of 1600 x 1200 on a private display.
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+work="${TMPDIR:-/tmp}/scrivora-measure-editor"
+mkdir -p "$work"
+headers="$(ls -d /usr/include/c++/* 2>/dev/null | sort -V | tail -1)"
+if [ ! -s "$work/headers.h" ]; then
+  find "$headers" -type f | LC_ALL=C sort > "$work/list"
+  : > "$work/once.h"
+  while read -r f; do cat "$f" >> "$work/once.h"; done < "$work/list"
+  : > "$work/headers.h"
+  for i in 1 2 3 4 5 6 7 8 9 10; do cat "$work/once.h" >> "$work/headers.h"; done
+  rm -f "$work/once.h" "$work/list"
+fi
+if [ ! -s "$work/long-rows.cpp" ]; then
+  python3 -c '
+import sys
+row = "int value = Compute(nIndex, \"text\"); /* note */ "
+line = (row * (1048576 // len(row) + 1))[:1048576]
+with open(sys.argv[1], "w", newline="") as f:
+    for i in range(70):
+        f.write(line + "\r\n")
+with open(sys.argv[2], "w", newline="") as f:
+    f.write((row * (52428800 // len(row) + 1))[:52428800])
+' "$work/long-rows.cpp" "$work/single-row.cpp"
+fi
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+export DISPLAY=":$n"
+export WINEPREFIX="$(scripts/wine-prefix.sh e2e)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+wineserver -p >/dev/null 2>&1 </dev/null || true
+winpath() { echo "Z:$1" | sed 's#/#\\#g'; }
+status=0
+timeout 900 wine explorer /desktop=Measure,1600x1200 build/win/tests/e2e/nuv_e2e_measure_editor.exe \
+  "$(winpath "$work/headers.h")" "$(winpath "$work/long-rows.cpp")" "$(winpath "$work/single-row.cpp")" || status=$?
+wineserver -k 2>/dev/null || true
+kill "$xvfb_pid" 2>/dev/null || true
+exit $status
