@@ -5,14 +5,11 @@
 // for the font (7 pixels, bold 8); nothing is drawn.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/control/NUVLexoraCanvas.h"
 #include "editor/control/NUVLexoraCtrlCore.h"
@@ -91,28 +88,6 @@ public:
     CBenchMeasure m_measure;
 };
 
-std::string HeaderCorpusOnce()
-{
-    std::vector<std::filesystem::path> arVersions;
-    std::error_code ec;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/include/c++", ec))
-        arVersions.push_back(version.path());
-    std::string str;
-    if (arVersions.empty())
-        return str;
-    std::vector<std::filesystem::path> arHeaders;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(*std::max_element(arVersions.begin(), arVersions.end()), ec))
-        if (file.is_regular_file())
-            arHeaders.push_back(file.path());
-    std::sort(arHeaders.begin(), arHeaders.end());
-    for (const auto& header : arHeaders)
-    {
-        std::ifstream in(header, std::ios::binary);
-        str.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return str;
-}
-
 // A buffer with the text, coloured by the built-in scheme, its whole parse done.
 CNUVSmartPtrInternalT<CNUVLexoraBufferManager> ColouredBuffer(std::string strText, const char* pszExt)
 {
@@ -162,7 +137,7 @@ struct CScreen
 // the screen goes), after the whole text was parsed.
 void BM_PaintPlansOfAScreenOfCpp(benchmark::State& state)
 {
-    static auto s_ptrBuffer = ColouredBuffer(HeaderCorpusOnce(), ".h");
+    static auto s_ptrBuffer = ColouredBuffer(NUVBenchHeaderCorpus(), ".h");
     CScreen screen(s_ptrBuffer.Get(), 60, 200, state.range(0) != 0);
     screen.m_ptrCtrl->SetTopRow(20000);
     for (auto _ : state)
@@ -214,7 +189,7 @@ BENCHMARK(BM_PaintPlansOfAFiftyMegabyteRow)->Arg(0)->Arg(1)->ArgName("scrolled")
 void BM_PageDownThroughTheHeaders(benchmark::State& state)
 {
     static auto s_ptrBuffer = [] {
-        const std::string strOnce = HeaderCorpusOnce();
+        const std::string strOnce = NUVBenchHeaderCorpus();
         std::string strText;
         for (int i = 0; i < 10; i++)
             strText += strOnce;

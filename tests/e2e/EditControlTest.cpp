@@ -221,6 +221,7 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     // One wheel notch towards the user scrolls four rows: the first row on screen is row 5 now.
     TurnWheel(m_hEdit, 200, 50, -WHEEL_DELTA);
     Settle(m_app.GetProcess(), 200);
+    EXPECT_TRUE(WaitForPosition(Position(4, 1))) << "the wheel leaves the caret: " << m_strChildPane;
     ClickClient(m_hEdit, 40, 3);
     EXPECT_TRUE(WaitForPosition(Position(5, 1))) << "a click in the line numbers: " << m_strChildPane;
     // Page Down: the caret keeps its place on the screen as the view moves a page.

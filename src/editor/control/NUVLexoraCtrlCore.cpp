@@ -919,29 +919,10 @@ void CNUVLexoraCtrlCore::MoveCaretVertically(int nRows)
     m_nCurrentCol = ColumnToCharPos(m_nCurrentDocumentRow, m_nDispCol);
 }
 
-BOOL CNUVLexoraCtrlCore::OnCaretKey(UINT nVirtualKey, BOOL bCtrl)
+BOOL CNUVLexoraCtrlCore::MoveCaretByKey(UINT nVirtualKey, BOOL bCtrl)
 {
-    if (nVirtualKey == NUV_VK_INSERT)
-    {
-        // The parent hears of it before overwrite mode flips.
-        NUV_NMHDR hdr;
-        NotifyParent(hdr, NUV_ECN_INSERTPRESSED);
-        if (m_pBuffer)
-            m_pBuffer->SetOverwriteMode(!m_pBuffer->IsOverwriteMode());
-        PlaceCaret();
-        return TRUE;
-    }
-    if (nVirtualKey < NUV_VK_PRIOR || nVirtualKey > NUV_VK_DOWN)
-        return FALSE;
-    if (bCtrl && (nVirtualKey == NUV_VK_LEFT || nVirtualKey == NUV_VK_RIGHT))
-        return FALSE;   // word moves belong to the editing keys
-    const int nOldTop = m_nTopRow;
-    const int nOldRow = m_nCurrentDocumentRow;
-    const int nOldCol = m_nCurrentCol;
     const int nRows = std::max(1, GetRowCount());
     const int nPage = GetScreenRows();
-    // The caret keys drop a pending indentation.
-    m_nAutoIndentCol = m_nAutoIndentTabs = m_nAutoIndentSpaces = 0;
     BOOL bKeepDispCol = FALSE;
     switch (nVirtualKey)
     {
@@ -1046,6 +1027,31 @@ BOOL CNUVLexoraCtrlCore::OnCaretKey(UINT nVirtualKey, BOOL bCtrl)
     }
     default: break;
     }
+    return bKeepDispCol;
+}
+
+BOOL CNUVLexoraCtrlCore::OnCaretKey(UINT nVirtualKey, BOOL bCtrl)
+{
+    if (nVirtualKey == NUV_VK_INSERT)
+    {
+        // The parent hears of it before overwrite mode flips.
+        NUV_NMHDR hdr;
+        NotifyParent(hdr, NUV_ECN_INSERTPRESSED);
+        if (m_pBuffer)
+            m_pBuffer->SetOverwriteMode(!m_pBuffer->IsOverwriteMode());
+        PlaceCaret();
+        return TRUE;
+    }
+    if (nVirtualKey < NUV_VK_PRIOR || nVirtualKey > NUV_VK_DOWN)
+        return FALSE;
+    if (bCtrl && (nVirtualKey == NUV_VK_LEFT || nVirtualKey == NUV_VK_RIGHT))
+        return FALSE;   // word moves belong to the editing keys
+    const int nOldTop = m_nTopRow;
+    const int nOldRow = m_nCurrentDocumentRow;
+    const int nOldCol = m_nCurrentCol;
+    // The caret keys drop a pending indentation.
+    m_nAutoIndentCol = m_nAutoIndentTabs = m_nAutoIndentSpaces = 0;
+    const BOOL bKeepDispCol = MoveCaretByKey(nVirtualKey, bCtrl);
     if (!bKeepDispCol)
         m_nDispCol = CharPosToColumn(m_nCurrentDocumentRow, m_nCurrentCol);
     if (m_nTopRow == nOldTop && m_nCurrentDocumentRow == nOldRow && m_nCurrentCol == nOldCol)
@@ -1552,7 +1558,7 @@ BOOL CNUVLexoraCtrlCore::SetScrollBars(BOOL bHorz, BOOL bVert, BOOL bUpdateProfi
     if (!bOwn)
     {
         // The splitter's bars serve the control: the splitter is asked to show or hide them.
-        const DWORD dwState = (m_Options.m_bEnableHorzScrollBar ? NUV_SCROLLBAR_HORZ : 0) | (m_Options.m_bEnableVertScrollBar ? NUV_SCROLLBAR_VERT : 0);
+        const DWORD dwState = (m_Options.m_bEnableHorzScrollBar ? DWORD(NUV_SCROLLBAR_HORZ) : 0u) | (m_Options.m_bEnableVertScrollBar ? DWORD(NUV_SCROLLBAR_VERT) : 0u);
         NotifyScrollBarState(NUV_SCROLLBAR_HORZ | NUV_SCROLLBAR_VERT, dwState);
     }
     UpdateScrollBars();

@@ -280,6 +280,9 @@ protected:
     BOOL ApplyOption(ENUVLexoraCtrlOption eOption, BOOL bValue, BOOL bUpdateProfile);
     // The new caret after a vertical move of nRows visible rows (keeps the display column).
     void MoveCaretVertically(int nRows);
+    // Moves the caret (and for the page keys and Ctrl+Up/Down the view) as a caret key does; TRUE
+    // when the move keeps the display column (vertical moves).
+    BOOL MoveCaretByKey(UINT nVirtualKey, BOOL bCtrl);
 
     INUVLexoraCtrlHost* m_pHost;   // not owned: the window side
     CNUVSmartPtrInternalT<CNUVLexoraBufferManager> m_pBuffer;

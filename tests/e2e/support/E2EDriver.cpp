@@ -325,12 +325,30 @@ void TypeText(const std::string& strText)
     }
 }
 
+// Moves the pointer to a screen point and waits (up to a second) until the system has it there, so
+// that a button pressed next is pressed at that point.
+static void MovePointer(const POINT& pt)
+{
+    // Under Wine's virtual desktop the display's pointer follows a move a little later than the
+    // system's: a step next to the point first, then the point, and time for both to arrive.
+    SendMouse(MOUSEEVENTF_MOVE, pt.x + 1, pt.y);
+    ::Sleep(30);
+    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
+    for (int i = 0; i < 50; i++)
+    {
+        POINT ptNow = {};
+        if (::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y)
+            break;
+        ::Sleep(20);
+    }
+    ::Sleep(150);
+}
+
 void ClickClient(HWND hWnd, int x, int y, bool bRight)
 {
     POINT pt = {x, y};
     ::ClientToScreen(hWnd, &pt);
-    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
-    ::Sleep(20);
+    MovePointer(pt);
     SendMouse(bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, pt.x, pt.y);
     SendMouse(bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, pt.x, pt.y);
     ::Sleep(20);
@@ -340,12 +358,17 @@ void TurnWheel(HWND hWnd, int x, int y, int nDelta)
 {
     POINT pt = {x, y};
     ::ClientToScreen(hWnd, &pt);
-    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
-    ::Sleep(20);
+    MovePointer(pt);
+    // At the pointer's own position: a wheel turn with a relative move of nothing can leave the
+    // system's idea of the pointer behind the next moves.
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN);
+    const int cy = ::GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((pt.x * 65535 + cx / 2) / std::max(1, cx - 1));
+    input.mi.dy = static_cast<LONG>((pt.y * 65535 + cy / 2) / std::max(1, cy - 1));
     input.mi.mouseData = static_cast<DWORD>(nDelta);
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &input, sizeof(input));
     ::Sleep(20);
 }

@@ -140,6 +140,33 @@ TEST_F(PaintPlanTest, ASelectionSplitsTheRunsAndShowsTheSelectedLineEnd)
     EXPECT_TRUE(bToEdge);
 }
 
+TEST_F(PaintPlanTest, AColumnSelectionTakesTheSameDisplayColumnsOnEveryRow)
+{
+    CNUVLexoraCtrlCore& ctrl = Make("abcdef\r\nx\tyz\r\nab\r\n");
+    CNUVLexoraSelection& sel = ctrl.GetSelection();
+    sel.Reset_disp(1, 2);
+    sel.m_bBlockSelectionMode = TRUE;
+    sel.SetEnd_disp(3, 6);   // display columns 2 to 5
+    CRecordingCanvas& canvas = Paint();
+    const COLORREF clrSelected = Colors().clrHiliteBack.GetEffective();
+    auto Selected = [&](int y) {
+        std::string str;
+        for (const NUV_PAINT_ITEM* pText : canvas.TextsAt(y))
+        {
+            if (pText->clrBack == clrSelected)
+                str += canvas.TextOf(pText);
+        }
+        return str;
+    };
+    EXPECT_EQ("bcde", Selected(0));
+    EXPECT_EQ("   y", Selected(16)) << "the tab covering columns 2 to 4 is selected whole, then y at 5";
+    EXPECT_EQ("b", Selected(32)) << "a short row: its characters up to its end";
+    bool bLineEnd = false;
+    for (const NUV_PAINT_ITEM* pFill : Steps(ENUVPaintOp::Fill, 32))
+        bLineEnd = bLineEnd || pFill->clrFore == clrSelected;
+    EXPECT_FALSE(bLineEnd) << "a column selection does not select line ends";
+}
+
 TEST_F(PaintPlanTest, AnInactiveControlDrawsTheSystemSelectionInTheInactiveColours)
 {
     CNUVLexoraCtrlCore& ctrl = Make("abc\r\n");
@@ -237,6 +264,49 @@ TEST_F(PaintPlanTest, AReadOnlyControlDrawsTheReadOnlyBackgroundUnlessTheNumbers
     EXPECT_TRUE(bCustom);
 }
 
+TEST_F(PaintPlanTest, PrintingWrapsARowAtThePageWidthAndStopsWhereThePageEnds)
+{
+    CNUVLexoraCtrlCore& ctrl = Make("short\r\n" + std::string(100, 'w') + "\r\nafter");
+    ctrl.Select(1, 1, 3, 3, FALSE);
+    CRecordingCanvas canvas;
+    canvas.m_bPrinting = TRUE;
+    // No margin on paper: numbers (3 rows: 16 pixels), nodes 10, 4; the text from 30 to 300.
+    EXPECT_EQ(3, ctrl.PrintPage(canvas, CRect(0, 0, 300, 100)));
+    EXPECT_TRUE(ctrl.GetSelMargin()) << "the margin comes back after printing";
+    const std::vector<const NUV_PAINT_ITEM*> arFirst = canvas.TextsAt(0);
+    ASSERT_EQ(1u, arFirst.size());
+    EXPECT_EQ("short", canvas.TextOf(arFirst[0]));
+    EXPECT_EQ(30, arFirst[0]->x);
+    EXPECT_FALSE(arFirst[0]->bOpaque) << "no selection and no background on paper";
+    // 250 pixels hold 35 characters; continuation lines are indented by three characters.
+    const int arY[] = {16, 32, 48, 64};
+    const size_t arLength[] = {35, 32, 32, 1};
+    for (int i = 0; i < 4; i++)
+    {
+        const std::vector<const NUV_PAINT_ITEM*> arLine = canvas.TextsAt(arY[i]);
+        ASSERT_EQ(1u, arLine.size()) << i;
+        EXPECT_EQ(arLength[i], canvas.TextOf(arLine[0]).size()) << i;
+        EXPECT_EQ(i == 0 ? 30 : 30 + 21, arLine[0]->x) << i;
+    }
+    EXPECT_EQ("after", canvas.TextOf(canvas.TextsAt(80)[0]));
+    int nWrapStrokes = 0, nNumbers = 0;
+    for (const NUV_PAINT_ITEM& item : canvas.m_arItems)
+    {
+        nWrapStrokes += item.eOp == ENUVPaintOp::Line;
+        nNumbers += item.eOp == ENUVPaintOp::LineNumber;
+        EXPECT_NE(ENUVPaintOp::Halftone, item.eOp);
+        EXPECT_NE(ENUVPaintOp::DottedVLine, item.eOp);
+        EXPECT_NE(ENUVPaintOp::Fill, item.eOp);
+    }
+    EXPECT_EQ(3 * 4, nWrapStrokes) << "each of the three wraps has its mark";
+    EXPECT_EQ(3, nNumbers);
+    // A row whose wrapped lines do not fit goes to the next page.
+    CRecordingCanvas small;
+    small.m_bPrinting = TRUE;
+    EXPECT_EQ(1, ctrl.PrintPage(small, CRect(0, 0, 300, 40)));
+    EXPECT_TRUE(small.TextsAt(16).empty());
+}
+
 struct FormatCase
 {
     const char* pszName;
@@ -332,7 +402,7 @@ TEST_F(PaintManagerProfileTest, ALogFontOfTheWrongSizeGivesTheDefaultAndGarbageI
     EXPECT_EQ(CNUVLexoraPaintManager::GetDefaultLogFont(), Load()->GetLogFont());
 
     NUV_LOGFONT lf;
-    std::memset(&lf, 'A', sizeof(lf));   // no end to the face name, absurd sizes and angles
+    std::memset(static_cast<void*>(&lf), 'A', sizeof(lf));   // no end to the face name, absurd sizes and angles
     m_profile.WriteProfileBinary("Settings", "LogFont", reinterpret_cast<const BYTE*>(&lf), sizeof(lf));
     const NUV_LOGFONT lfRead = Load()->GetLogFont();
     EXPECT_EQ(31u, std::strlen(lfRead.lfFaceName));
