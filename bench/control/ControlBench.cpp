@@ -147,6 +147,30 @@ void BM_PaintPlansOfAScreenOfCpp(benchmark::State& state)
 }
 BENCHMARK(BM_PaintPlansOfAScreenOfCpp)->Arg(1)->Arg(0)->ArgName("uniform")->Unit(benchmark::kMicrosecond);
 
+// 60 rows of 200 columns of C++ dense with keywords, types, strings, comments and numbers.
+void BM_PaintPlansOfAScreenOfWideCpp(benchmark::State& state)
+{
+    static auto s_ptrBuffer = [] {
+        const std::string strPiece = "if (pBuffer && nRow > 0) { return Compute(nRow, \"text\", TRUE); } /* note */ DWORD dw = 42; ";
+        std::string strRow;
+        while (strRow.size() < 200)
+            strRow += strPiece;
+        strRow.resize(200);
+        std::string strText;
+        for (int i = 0; i < 1000; i++)
+            strText += strRow + "\r\n";
+        return ColouredBuffer(strText, ".cpp");
+    }();
+    CScreen screen(s_ptrBuffer.Get(), 60, 200, state.range(0) != 0);
+    screen.m_ptrCtrl->SetTopRow(100);
+    for (auto _ : state)
+        screen.Paint();
+    state.counters["steps_per_paint"] = static_cast<double>(screen.m_canvas.m_nSteps) / static_cast<double>(state.iterations());
+    state.counters["text_bytes_per_paint"] = static_cast<double>(screen.m_canvas.m_nTextBytes) / static_cast<double>(state.iterations());
+    state.counters["control_bytes"] = static_cast<double>(screen.m_ptrCtrl->GetDrawTextProcessor().GetMemoryBytes());
+}
+BENCHMARK(BM_PaintPlansOfAScreenOfWideCpp)->Arg(1)->Arg(0)->ArgName("uniform")->Unit(benchmark::kMicrosecond);
+
 // Rows of 1 MB of C-like code each, coloured; the screen at the start of the rows, then scrolled
 // horizontally into their middle.
 void BM_PaintPlansOfOneMegabyteRows(benchmark::State& state)

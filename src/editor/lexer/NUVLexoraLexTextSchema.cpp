@@ -350,9 +350,9 @@ void CNUVLexoraLexTextSchema::GetContainingBlocks(const CNUVLexoraLexBlockList& 
 }
 
 template <class FN>
-void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nBeforeCol) const
+void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nFromCol, int nBeforeCol) const
 {
-    const NUV_EDIT_POSITION posRow(nRow, 0);
+    const NUV_EDIT_POSITION posRow(nRow, nFromCol > 0 ? nFromCol : 0);
     std::vector<int> arOuter;
     GetContainingBlocks(list, posRow, arOuter);
     for (int nIndex : arOuter)
@@ -715,8 +715,8 @@ void CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFir
             if (a2 < b2)
                 Overlay(a2, b2, rec.nEntry);
         };
-        // A long row: blocks that start after the range cannot colour it.
-        ForEachBlockOnRow(list, nRow, Visit, nTo);
+        // A long row: blocks that end before the range or start after it cannot colour it.
+        ForEachBlockOnRow(list, nRow, Visit, nFrom, nTo);
     }
     arRuns.reserve(arPieces.size());
     for (const RUN& piece : arPieces)

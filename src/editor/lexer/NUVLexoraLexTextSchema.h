@@ -186,10 +186,10 @@ private:
     void GetContainingBlocks(const CNUVLexoraLexBlockList& list, const NUV_EDIT_POSITION& pos,
                              std::vector<int>& arIndexes) const;
     // Calls fn with every block that reaches into row nRow, in list order.
-    // Calls fn for every block that encloses the start of the row and for the blocks that start on
-    // the row before column nBeforeCol (INT_MAX: all of them).
+    // Calls fn for every block that encloses column nFromCol of the row (outer ones first) and for
+    // the blocks that start on the row from that column on and before column nBeforeCol.
     template <class FN>
-    void ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nBeforeCol = INT_MAX) const;
+    void ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nFromCol = 0, int nBeforeCol = INT_MAX) const;
     void SendCompleted(const NUV_LEX_BLOCKREC& rec, int nFromRow, int nToRow);
 
     CString m_strName;
