@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs a Windows test program under Wine with the project's test prefix.
-# The prefix and the server are prepared by scripts/wine-env.sh (make test does it).
-: "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build/wine/test}"
-export WINEPREFIX
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Runs a Windows test program under Wine, by default with the project's headless test prefix.
+# scripts/test.sh prepares the prefix and keeps a Wine server up around the test runs.
+NUV_TOP="$(cd "$(dirname "$0")/.." && pwd)"
+. "$NUV_TOP/scripts/wine-env.sh"
+nuv_wine_vars "${WINEPREFIX:-$NUV_TOP/build/wine/test}"
 exec timeout 600 wine "$@"

@@ -29,18 +29,22 @@ with open(sys.argv[2], "w", newline="") as f:
     f.write((row * (52428800 // len(row) + 1))[:52428800])
 ' "$work/long-rows.cpp" "$work/single-row.cpp"
 fi
+NUV_TOP="$top"
+. "$top/scripts/wine-env.sh"
+# A display larger than the tests' for an edit window of 1280 x 900 in its frames.
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-sleep 1
+i=0
+while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
 export DISPLAY=":$n"
-export WINEPREFIX="$(scripts/wine-prefix.sh e2e)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+nuv_wine_env e2e
 wineserver -p >/dev/null 2>&1 </dev/null || true
 winpath() { echo "Z:$1" | sed 's#/#\\#g'; }
 status=0
-timeout 900 wine explorer /desktop=Measure,1600x1200 build/win/tests/e2e/nuv_e2e_measure_editor.exe \
+timeout 900 wine explorer /desktop=Measure,1600x1200 build/win/bench/win/nuv_measure_editor.exe \
   "$(winpath "$work/headers.h")" "$(winpath "$work/long-rows.cpp")" "$(winpath "$work/single-row.cpp")" || status=$?
-wineserver -k 2>/dev/null || true
+nuv_wine_down
 kill "$xvfb_pid" 2>/dev/null || true
 exit $status

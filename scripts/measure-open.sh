@@ -4,16 +4,13 @@
 set -eu
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-sleep 1
-export DISPLAY=":$n"
-export WINEPREFIX="$(scripts/wine-prefix.sh e2e)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+NUV_TOP="$top"
+. "$top/scripts/wine-env.sh"
+nuv_xvfb_start
+nuv_wine_env e2e
 wineserver -p >/dev/null 2>&1 </dev/null || true
 status=0
-timeout 300 wine build/win/tests/e2e/nuv_e2e_measure_open.exe "${1:-100}" || status=$?
-wineserver -k 2>/dev/null || true
-kill "$xvfb_pid" 2>/dev/null || true
+timeout 300 wine build/win/bench/win/nuv_measure_open.exe "${1:-100}" || status=$?
+nuv_wine_down
+nuv_xvfb_stop
 exit $status

@@ -18,6 +18,7 @@ On a desktop session, run `make run` from a terminal of that session.
 MSG
   exit 1
 fi
-prefix="$("$top/scripts/wine-prefix.sh" run)"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+NUV_TOP="$top"
+. "$top/scripts/wine-env.sh"
+nuv_wine_env run
 exec wine "$exe" "$@"

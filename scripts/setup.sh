@@ -4,8 +4,8 @@
 set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config
-g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
-zlib1g-dev libpng-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev
+g++-mingw-w64-x86-64-posix mingw-w64-tools
+libgtest-dev libbenchmark-dev clang libclang-rt-dev
 wine wine64 fonts-wine fonts-liberation2 xvfb xauth xdotool imagemagick"
 
 missing=""

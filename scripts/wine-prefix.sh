@@ -8,7 +8,9 @@ set -eu
 name="$1"
 top="$(cd "$(dirname "$0")/.." && pwd)"
 prefix="$top/build/wine/$name"
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+NUV_TOP="$top"
+. "$top/scripts/wine-env.sh"
+nuv_wine_vars "$prefix"
 
 if [ ! -f "$prefix/.nuv-ready" ]; then
   mkdir -p "$prefix"

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "editor/control/NUVLexoraCanvas.h"
-#include "editor/control/NUVLexoraCtrlLexerEvents.h"
 #include "editor/control/NUVLexoraPaintManager.h"
 #include "editor/text/NUVColumnWalker.h"
 #include "editor/text/NUVEditRowsBlock.h"
@@ -1703,14 +1702,14 @@ void CNUVLexoraCtrlCore::AdviseBuffer()
     INUVLexoraLexerLink* pLink = m_pBuffer ? m_pBuffer->GetParser() : nullptr;
     if (!pLink)
         return;
-    if (CNUVNotifyConnection* pParser = pLink->GetParserConnection())
+    if (CNUVNotifyConnection* pParser = pLink->GetParseConnection())
     {
-        for (DWORD dwEvent : {NUVCtrlLexerEvents::c_nParseStarted, NUVCtrlLexerEvents::c_nParseProgress, NUVCtrlLexerEvents::c_nParseFinished})
+        for (DWORD dwEvent : {nuvLexEventParseStarted, nuvLexEventBlockCompleted, nuvLexEventParseFinished})
             m_ParserSink.AdviseHandler(pParser, dwEvent, &CNUVLexoraCtrlCore::OnParserEvent);
     }
     if (CNUVNotifyConnection* pConfig = m_pBuffer->GetConnection())
     {
-        for (DWORD dwEvent : {NUVCtrlLexerEvents::c_nSchemeReloaded, NUVCtrlLexerEvents::c_nThemeReloaded, NUVCtrlLexerEvents::c_nConfigReloaded})
+        for (DWORD dwEvent : {nuvLexEventSchemeReloaded, nuvLexEventThemeReloaded, nuvLexEventConfigReloaded})
             m_ConfigSink.AdviseHandler(pConfig, dwEvent, &CNUVLexoraCtrlCore::OnConfigEvent);
     }
 }
@@ -1740,7 +1739,7 @@ void CNUVLexoraCtrlCore::OnParserEvent(DWORD dwEvent, WPARAM wParam, LPARAM lPar
     info.wParam = wParam;
     info.lParam = lParam;
     INUVLexoraLexerLink* pLink = m_pBuffer ? m_pBuffer->GetParser() : nullptr;
-    const BOOL bRows = dwEvent == NUVCtrlLexerEvents::c_nParseProgress && pLink &&
+    const BOOL bRows = dwEvent == nuvLexEventBlockCompleted && pLink &&
                        pLink->GetParseProgressRows(wParam, info.nParsedFromRow, info.nParsedToRow, info.nBlockStartRow);
     NotifyParent(info.hdr, NUV_ECN_PARSERSTATE);
     if (!m_pHost)
@@ -1750,10 +1749,10 @@ void CNUVLexoraCtrlCore::OnParserEvent(DWORD dwEvent, WPARAM wParam, LPARAM lPar
     const DWORD dwNow = NUVGetTickCount();
     switch (dwEvent)
     {
-    case NUVCtrlLexerEvents::c_nParseStarted:
+    case nuvLexEventParseStarted:
         m_dwParseTick = dwNow;
         break;
-    case NUVCtrlLexerEvents::c_nParseProgress:
+    case nuvLexEventBlockCompleted:
     {
         const BOOL bRecent = dwNow - m_dwParseTick < dwThrottle;
         if (!bRecent)
@@ -1773,7 +1772,7 @@ void CNUVLexoraCtrlCore::OnParserEvent(DWORD dwEvent, WPARAM wParam, LPARAM lPar
             m_pHost->StartTimer(c_nTimerParseRepaint, 5 * dwThrottle);
         break;
     }
-    case NUVCtrlLexerEvents::c_nParseFinished:
+    case nuvLexEventParseFinished:
         m_pHost->StopTimer(c_nTimerParseRepaint);
         m_ScreenCache.Clear();
         m_pHost->Redraw(TRUE);

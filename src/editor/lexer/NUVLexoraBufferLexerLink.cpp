@@ -41,10 +41,6 @@ INUVLexoraLexerLink* CreateLink(CNUVLexoraBufferManager* pBuffer)
     return new CNUVLexoraBufferLexerLink(pBuffer);
 }
 
-CNUVLexoraLexTextSchema* AsSchema(CCmdTarget* p)
-{
-    return static_cast<CNUVLexoraLexTextSchema*>(p);
-}
 }
 
 CNUVLexoraBufferLexerLink::CNUVLexoraBufferLexerLink(CNUVLexoraBufferManager* pBuffer)
@@ -54,8 +50,7 @@ CNUVLexoraBufferLexerLink::CNUVLexoraBufferLexerLink(CNUVLexoraBufferManager* pB
       m_ptrConnection(CNUVSmartPtrInternalT<CNUVNotifyConnection>::Adopt(new CNUVNotifyConnection()))
 {
     CNUVNotifyConnection* pManagerConnection = m_ptrLexConfigManager->GetConnection();
-    for (DWORD dwEvent : {CNUVLexoraConfigurationManager::c_nEventSchemeReloaded, CNUVLexoraConfigurationManager::c_nEventThemeReloaded,
-                          CNUVLexoraConfigurationManager::c_nEventConfigReloaded})
+    for (DWORD dwEvent : {nuvLexEventSchemeReloaded, nuvLexEventThemeReloaded, nuvLexEventConfigReloaded})
         m_LexConfigManSinkMT.AdviseHandler(pManagerConnection, dwEvent, &CNUVLexoraBufferLexerLink::OnConfigManagerEvent);
 }
 
@@ -84,9 +79,10 @@ void CNUVLexoraBufferLexerLink::HaltBackgroundParse()
     m_ptrParser->BeginEdit();
 }
 
-void CNUVLexoraBufferLexerLink::OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction)
+void CNUVLexoraBufferLexerLink::OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd,
+                                              NUVLexoraTextChange nChange)
 {
-    m_ptrParser->OnTextChanged(posStart, posEnd, nAction, m_pBuffer);
+    m_ptrParser->OnTextChanged(posStart, posEnd, nChange, m_pBuffer);
 }
 
 void CNUVLexoraBufferLexerLink::ResumeBackgroundParse(BOOL bTextReplaced)
@@ -96,14 +92,24 @@ void CNUVLexoraBufferLexerLink::ResumeBackgroundParse(BOOL bTextReplaced)
         StartFullParse(m_pBuffer->GetFileExt());
 }
 
-CCmdTarget* CNUVLexoraBufferLexerLink::GetParserScheme()
+CNUVLexoraLexTextSchema* CNUVLexoraBufferLexerLink::GetParserScheme()
 {
     return m_ptrParser->GetTemplate();
 }
 
-void CNUVLexoraBufferLexerLink::SetParserScheme(CCmdTarget* pScheme)
+CNUVLexoraLexTextSchema* CNUVLexoraBufferLexerLink::GetTextSchema()
 {
-    m_ptrParser->SetTextSchema(AsSchema(pScheme), m_ptrLexConfigManager->GetLock());
+    return m_ptrParser->GetTextSchema();
+}
+
+CNUVNotifyConnection* CNUVLexoraBufferLexerLink::GetParseConnection()
+{
+    return m_ptrParser->GetConnection();
+}
+
+void CNUVLexoraBufferLexerLink::SetParserScheme(CNUVLexoraLexTextSchema* pScheme)
+{
+    m_ptrParser->SetTextSchema(pScheme, m_ptrLexConfigManager->GetLock());
     // A text that is there already gets its first parse with the new scheme.
     if (pScheme && m_pBuffer->GetRowCount() > 0)
         StartFullParse(m_pBuffer->GetFileExt());
@@ -115,11 +121,11 @@ void CNUVLexoraBufferLexerLink::StartFullParse(const CString& strFileExt)
     m_ptrParser->StartFullParse(m_pBuffer, options.m_bFirstParseInSeparateThread);
 }
 
-void CNUVLexoraBufferLexerLink::ApplyTheme(CCmdTarget* pTheme)
+void CNUVLexoraBufferLexerLink::ApplyTheme(CNUVLexoraColorTheme* pTheme)
 {
     // A theme looks up its parent in the manager's themes, which the polling thread may change.
     CSingleLock lock(m_ptrLexConfigManager->GetLock(), TRUE);
-    m_ptrParser->ApplyTheme(static_cast<const CNUVLexoraColorTheme*>(pTheme));
+    m_ptrParser->ApplyTheme(pTheme);
 }
 
 void CNUVLexoraBufferLexerLink::Close()
@@ -131,20 +137,20 @@ void CNUVLexoraBufferLexerLink::Close()
     m_ptrParser->Close();
 }
 
-CCmdTarget* CNUVLexoraBufferLexerLink::GetSchemeForExt(const CString& strFileExt)
+CNUVLexoraLexTextSchema* CNUVLexoraBufferLexerLink::GetSchemeForExt(const CString& strFileExt)
 {
     m_ptrLastScheme = m_ptrLexConfigManager->GetSchemaForExt(strFileExt);
     return m_ptrLastScheme.Get();
 }
 
-BOOL CNUVLexoraBufferLexerLink::SchemeCoversExt(CCmdTarget* pScheme, const CString& strFileExt)
+BOOL CNUVLexoraBufferLexerLink::SchemeCoversExt(CNUVLexoraLexTextSchema* pScheme, const CString& strFileExt)
 {
-    return pScheme && AsSchema(pScheme)->FindFileClass(strFileExt, TRUE) ? TRUE : FALSE;
+    return pScheme && pScheme->FindFileClass(strFileExt, TRUE) ? TRUE : FALSE;
 }
 
-CString CNUVLexoraBufferLexerLink::GetSchemeName(CCmdTarget* pScheme)
+CString CNUVLexoraBufferLexerLink::GetSchemeName(CNUVLexoraLexTextSchema* pScheme)
 {
-    return pScheme ? AsSchema(pScheme)->GetName() : CString();
+    return pScheme ? pScheme->GetName() : CString();
 }
 
 BOOL CNUVLexoraBufferLexerLink::IsConfigFromFile()
@@ -162,7 +168,7 @@ void CNUVLexoraBufferLexerLink::ReloadConfig(LPCTSTR pszConfigFile)
     m_ptrLexConfigManager->ReloadConfig(pszConfigFile);
 }
 
-void CNUVLexoraBufferLexerLink::SendEvent(int nEvent, WPARAM wParam, LPARAM lParam)
+void CNUVLexoraBufferLexerLink::SendEvent(NUVLexoraLexEvent nEvent, WPARAM wParam, LPARAM lParam)
 {
     const CNUVNotifyEvent* pEvent = m_pCurrentEvent;
     if (pEvent && pEvent->GetCode() == static_cast<DWORD>(nEvent) && pEvent->GetWParam() == wParam && pEvent->GetLParam() == lParam)

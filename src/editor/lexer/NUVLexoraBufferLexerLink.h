@@ -32,29 +32,29 @@ public:
 
     // The parser.
     void HaltBackgroundParse() override;
-    void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction) override;
+    void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange) override;
     void ResumeBackgroundParse(BOOL bTextReplaced) override;
-    CCmdTarget* GetParserScheme() override;
-    void SetParserScheme(CCmdTarget* pScheme) override;
+    CNUVLexoraLexTextSchema* GetParserScheme() override;
+    void SetParserScheme(CNUVLexoraLexTextSchema* pScheme) override;
+    CNUVLexoraLexTextSchema* GetTextSchema() override;
+    CNUVNotifyConnection* GetParseConnection() override;
     void StartFullParse(const CString& strFileExt) override;
-    void ApplyTheme(CCmdTarget* pTheme) override;
+    void ApplyTheme(CNUVLexoraColorTheme* pTheme) override;
     void Close() override;
 
     // The shared configuration.
-    CCmdTarget* GetSchemeForExt(const CString& strFileExt) override;
-    BOOL SchemeCoversExt(CCmdTarget* pScheme, const CString& strFileExt) override;
-    CString GetSchemeName(CCmdTarget* pScheme) override;
+    CNUVLexoraLexTextSchema* GetSchemeForExt(const CString& strFileExt) override;
+    BOOL SchemeCoversExt(CNUVLexoraLexTextSchema* pScheme, const CString& strFileExt) override;
+    CString GetSchemeName(CNUVLexoraLexTextSchema* pScheme) override;
     BOOL IsConfigFromFile() override;
     CString GetConfigFile() override;
     void ReloadConfig(LPCTSTR pszConfigFile) override;
 
     CNUVNotifyConnection* GetConnection() override { return m_ptrConnection.Get(); }
-    void SendEvent(int nEvent, WPARAM wParam, LPARAM lParam) override;
+    void SendEvent(NUVLexoraLexEvent nEvent, WPARAM wParam, LPARAM lParam) override;
 
     // Painting.
-    CNUVNotifyConnection* GetParserConnection() override { return m_ptrParser->GetConnection(); }
     BOOL GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow) override;
-    BOOL HasParserScheme() override { return m_ptrParser->GetTextSchema() != nullptr; }
     void GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
                     CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen) override;
     CNUVLexoraScreenParsePtr ParseVisibleRows(int nFirstRow, int nLastRow) override;

@@ -12,6 +12,7 @@
 #include "framework/base/CriticalSection.h"
 #include "framework/base/Event.h"
 #include "framework/base/ThreadPriority.h"
+#include "editor/text/NUVLexoraLexerLink.h"
 
 namespace NUVLexoraLexAnalyser
 {
@@ -38,9 +39,9 @@ namespace NUVLexoraLexAnalyser
 class CNUVLexoraConfigurationManager : public CCmdTarget, private INUVLexoraFileChangesListener
 {
 public:
-    static constexpr DWORD c_nEventSchemeReloaded = 10;
-    static constexpr DWORD c_nEventThemeReloaded = 11;
-    static constexpr DWORD c_nEventConfigReloaded = 12;
+    static constexpr DWORD c_nEventSchemeReloaded = nuvLexEventSchemeReloaded;
+    static constexpr DWORD c_nEventThemeReloaded = nuvLexEventThemeReloaded;
+    static constexpr DWORD c_nEventConfigReloaded = nuvLexEventConfigReloaded;
     // Longest wait for a thread to end on a stop.
     static constexpr DWORD c_nStopWaitMs = 2000;
 

@@ -84,14 +84,14 @@ struct CNUVLexoraFileChangesMonitor::STATE
                 entry.bExists = TRUE;
                 entry.nSize = now.nSize;
                 entry.nLastWriteTime = now.nLastWriteTime;
-                arChanges.push_back({entry.strPath, entry.nKind, bCreated ? 1 : 0});
+                arChanges.push_back({entry.strPath, entry.nKind, bCreated ? nuvFileCreated : nuvFileChanged});
             }
             return;
         }
         if (!entry.bExists)
             return;
         entry.bExists = FALSE;
-        arChanges.push_back({entry.strPath, entry.nKind, 2});
+        arChanges.push_back({entry.strPath, entry.nKind, nuvFileDeleted});
         // A file of that name in the base folder is watched too, in its own entry. The entry of
         // the missing file stays: the configuration names that path, and the file may come back
         // (a save that deletes and re-creates it, a checkout).

@@ -15,7 +15,8 @@ class INUVLexoraFileChangesListener
 {
 public:
     virtual ~INUVLexoraFileChangesListener() = default;
-    // nKind: the kind given when the file was added; nChange: 0 changed, 1 created, 2 deleted.
+    // nKind: the kind given when the file was added (CNUVLexoraFileChangesMonitor::FileKind bits);
+    // nChange: a CNUVLexoraFileChangesMonitor::FileChange.
     virtual void OnFileChanged(const CString& strPath, int nKind, int nChange) = 0;
 };
 
@@ -38,6 +39,12 @@ public:
         nuvFileScheme = 1,
         nuvFileTheme = 2,
         nuvFileConfig = 4
+    };
+    enum FileChange
+    {
+        nuvFileChanged = 0,
+        nuvFileCreated = 1,
+        nuvFileDeleted = 2
     };
     static constexpr DWORD kDefaultIntervalMs = 3000;
     static constexpr uint64_t kTimeTolerance = 5000000;   // half a second, in 100 ns units

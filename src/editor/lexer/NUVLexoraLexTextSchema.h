@@ -74,9 +74,9 @@ public:
     // Least time between two progress events (event 2) of one parse.
     static constexpr DWORD c_nProgressIntervalMs = 100;
     // Event codes and flags sent on the connection.
-    static constexpr DWORD c_nEventParseStarted = 1;
-    static constexpr DWORD c_nEventBlockCompleted = 2;
-    static constexpr DWORD c_nEventParseFinished = 3;
+    static constexpr DWORD c_nEventParseStarted = nuvLexEventParseStarted;
+    static constexpr DWORD c_nEventBlockCompleted = nuvLexEventBlockCompleted;
+    static constexpr DWORD c_nEventParseFinished = nuvLexEventParseFinished;
 
     explicit CNUVLexoraLexTextSchema(const CString& strName = CString());
 

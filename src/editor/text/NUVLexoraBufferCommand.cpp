@@ -44,8 +44,8 @@ int CNUVLexoraBufferCommand::DoInsert(NUV_EDIT_POSITION& posStart, NUV_EDIT_POSI
     CNUVLexoraBufferKeepOverwriteSettings keep(m_pBufferMgr);
     m_pBufferMgr->StopBackgroundParse();
     (void)m_pBufferMgr->InsertText(m_strText, m_lcFrom.nLine, m_lcFrom.nCol, /*bCanUndo=*/FALSE);
-    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 1);
-    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 1);
+    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, nuvTextInserted);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, nuvTextInserted);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_INSERT, NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED);
 }
 
@@ -54,8 +54,8 @@ int CNUVLexoraBufferCommand::DoDelete(NUV_EDIT_POSITION& posStart, NUV_EDIT_POSI
     CNUVLexoraBufferKeepOverwriteSettings keep(m_pBufferMgr);
     m_pBufferMgr->StopBackgroundParse();
     (void)m_pBufferMgr->DeleteText(m_lcFrom.nLine, m_lcFrom.nCol, m_lcTo.nLine, m_lcTo.nCol, /*bCanUndo=*/FALSE);
-    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 2);
-    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 2);
+    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, nuvTextDeleted);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, nuvTextDeleted);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_DELETE, NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSDELETED);
 }
 
@@ -103,10 +103,10 @@ int CNUVLexoraReplaceStringCommand::Execute(NUV_EDIT_POSITION& posStart, NUV_EDI
     (void)m_pBufferMgr->InsertText(m_strText, posAt.nLine, posAt.nCol, /*bCanUndo=*/FALSE);
     // The parser hears of both halves, so that what follows the row is not taken as moved.
     if (!m_strReplacedText.IsEmpty())
-        m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), 2);
-    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 1);
+        m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), nuvTextDeleted);
+    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, nuvTextInserted);
     // Only the first row's characters are overwritten: rows are inserted, never deleted.
-    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 1);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, nuvTextInserted);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_REPLACE,
                   NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED | NUV_EDITACTION_ROWSDELETED);
 }
@@ -117,10 +117,10 @@ int CNUVLexoraReplaceStringCommand::Revert(NUV_EDIT_POSITION& posStart, NUV_EDIT
     m_pBufferMgr->StopBackgroundParse();
     (void)m_pBufferMgr->DeleteText(m_lcFrom.nLine, m_lcFrom.nCol, m_lcTo.nLine, m_lcTo.nCol, /*bCanUndo=*/FALSE);
     (void)m_pBufferMgr->InsertText(m_strReplacedText, m_lcFrom.nLine, m_lcFrom.nCol, /*bCanUndo=*/FALSE);
-    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, 2);
+    m_pBufferMgr->ReportTextChange(m_lcFrom, m_lcTo, nuvTextDeleted);
     if (!m_strReplacedText.IsEmpty())
-        m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), 1);
-    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, 2);
+        m_pBufferMgr->ReportTextChange(m_lcFrom, GetReplacedEnd(), nuvTextInserted);
+    m_pBufferMgr->MoveLineMarks(m_lcFrom, m_lcTo, nuvTextDeleted);
     return Report(posStart, posEnd, pCtrl, NUV_EDITACTION_REPLACE,
                   NUV_EDITACTION_ROWTEXT | NUV_EDITACTION_ROWSINSERTED | NUV_EDITACTION_ROWSDELETED);
 }

@@ -732,30 +732,32 @@ void CNUVLexoraBufferManager::SetParsing(BOOL bEnable)
 
 void CNUVLexoraBufferManager::OnConfigEvent(int nEvent, WPARAM wParam, LPARAM lParam)
 {
+    using NUVLexoraLexAnalyser::CNUVLexoraColorTheme;
+    using NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema;
     if (!m_bParserEnabled || !m_bConfigEventsOn || !m_pLexerLink)
         return;
     INUVLexoraLexerLink& link = *m_pLexerLink;
-    if (nEvent == 11)
+    if (nEvent == nuvLexEventThemeReloaded)
     {
         if (!link.GetParserScheme())
             return;
-        link.ApplyTheme(reinterpret_cast<CCmdTarget*>(lParam));
-        link.SendEvent(nEvent, wParam, lParam);
+        link.ApplyTheme(reinterpret_cast<CNUVLexoraColorTheme*>(lParam));
+        link.SendEvent(nuvLexEventThemeReloaded, wParam, lParam);
         return;
     }
-    if (nEvent != 10 && nEvent != 12)
+    if (nEvent != nuvLexEventSchemeReloaded && nEvent != nuvLexEventConfigReloaded)
         return;
-    CCmdTarget* pNewScheme = nullptr;
-    if (nEvent == 12)
+    CNUVLexoraLexTextSchema* pNewScheme = nullptr;
+    if (nEvent == nuvLexEventConfigReloaded)
         pNewScheme = link.GetSchemeForExt(m_strFileExt);
-    else if (CCmdTarget* pReloaded = reinterpret_cast<CCmdTarget*>(lParam))
+    else if (auto* pReloaded = reinterpret_cast<CNUVLexoraLexTextSchema*>(lParam))
     {
         if (link.SchemeCoversExt(pReloaded, m_strFileExt))
             pNewScheme = pReloaded;
         else
         {
             // A scheme that no longer covers this file is dropped only when it is the one in use.
-            CCmdTarget* pCurrent = link.GetParserScheme();
+            CNUVLexoraLexTextSchema* pCurrent = link.GetParserScheme();
             if (!pCurrent || link.GetSchemeName(pCurrent).CompareNoCase(link.GetSchemeName(pReloaded)) != 0)
                 return;
         }
@@ -765,7 +767,7 @@ void CNUVLexoraBufferManager::OnConfigEvent(int nEvent, WPARAM wParam, LPARAM lP
     link.SetParserScheme(pNewScheme);
     if (pNewScheme)
         link.StartFullParse(m_strFileExt);
-    link.SendEvent(nEvent, wParam, lParam);
+    link.SendEvent(static_cast<NUVLexoraLexEvent>(nEvent), wParam, lParam);
 }
 
 CString CNUVLexoraBufferManager::GetConfigFile() const
@@ -806,26 +808,26 @@ void CNUVLexoraBufferManager::StopBackgroundParse()
         m_pLexerLink->HaltBackgroundParse();
 }
 
-void CNUVLexoraBufferManager::ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction)
+void CNUVLexoraBufferManager::ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange)
 {
     if (m_pLexerLink)
-        m_pLexerLink->OnTextChanged(posStart, posEnd, nAction);
+        m_pLexerLink->OnTextChanged(posStart, posEnd, nChange);
 }
 
-void CNUVLexoraBufferManager::MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, int nAction)
+void CNUVLexoraBufferManager::MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, NUVLexoraTextChange nChange)
 {
     const NUV_EDIT_POSITION& posA = posFrom < posTo ? posFrom : posTo;
     const NUV_EDIT_POSITION& posB = posFrom < posTo ? posTo : posFrom;
     if (posA.nLine == posB.nLine)
         return;
     const BOOL bWholeFirstRow = posA.nCol <= 1;
-    if (nAction == 1)
+    if (nChange == nuvTextInserted)
     {
         m_pLineMarksManager->ReapplyLineMarks(posA.nLine, posB.nLine,
                                               bWholeFirstRow ? (NUV_LINEMARKS_ROWSINSERTED | NUV_LINEMARKS_MOVEFIRSTROW)
                                                              : NUV_LINEMARKS_ROWSINSERTED);
     }
-    else if (nAction == 2)
+    else if (nChange == nuvTextDeleted)
     {
         if (bWholeFirstRow)
             m_pLineMarksManager->ReapplyLineMarks(posA.nLine, posB.nLine, NUV_LINEMARKS_ROWSDELETED | NUV_LINEMARKS_DROPFIRSTROW);

@@ -8,6 +8,7 @@
 
 #include "common/NUVSmartPtr.h"
 #include "editor/text/NUVEditPosition.h"
+#include "editor/text/NUVLexoraLexerLink.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/LargeMemory.h"
 #include "framework/base/String.h"
@@ -19,7 +20,6 @@ class CNUVLexoraLineMarksManager;
 class CNUVLexoraUndoRedoManager;
 class CNUVNotifyConnection;
 class INUVCodePage;
-class INUVLexoraLexerLink;
 
 // The only place where text changes. Holds the lines of one document (8-bit text of the code page
 // m_nCodePage; UTF-16 files are converted on load and save), the line-end style and tab size, and
@@ -163,9 +163,9 @@ public:
     int DisplayColToCoveringCharIndex(int nRow, int nDisplayCol) const;
     // ((|nRow1 - nRow2| * m_nAverageLineLen) / 1024 + 1) * 1024, saturated at INT_MAX.
     virtual int EstimateRangeBytes(int nRow1, int nRow2) const;
-    // Follows a configuration event (10 scheme reloaded, 11 theme changed, 12 configuration
-    // reloaded) and re-sends it to the buffer's listeners when it concerns this buffer. Ignored while
-    // parsing is off, after Close and without a lexer link.
+    // Follows a configuration event (nuvLexEventSchemeReloaded, nuvLexEventThemeReloaded,
+    // nuvLexEventConfigReloaded) and re-sends it to the buffer's listeners when it concerns this
+    // buffer. Ignored while parsing is off, after Close and without a lexer link.
     virtual void OnConfigEvent(int nEvent, WPARAM wParam, LPARAM lParam);
 
     // Edit primitives. None of them tells the parser, the line marks or the window; the caller does. With bCanUndo
@@ -231,10 +231,10 @@ public:
     BOOL IsModified() const;
     // Stops the parser's background parse (before a change of the text), when there is a parser.
     void StopBackgroundParse();
-    // Tells the parser that text was inserted (nAction 1) or deleted (2) between the positions.
-    void ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction);
-    // Moves the line marks after text was inserted (nAction 1: it now stands between the two
-    // character positions) or deleted (2: it stood between them), so that each mark stays with the
+    // Tells the parser that text was inserted or deleted between the positions.
+    void ReportTextChange(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange);
+    // Moves the line marks after text was inserted (it now stands between the two character
+    // positions) or deleted (it stood between them), so that each mark stays with the
     // text of its row. Nothing when both positions are on one row. An insertion moves the marks of
     // later rows down; when it starts at column 1 the row's whole text moves down to the last
     // inserted row, and its marks with it. A deletion drops the marks of the rows it removes and
@@ -242,7 +242,7 @@ public:
     // when the deletion starts at column 1: the first row's text is then gone and its marks go too.
     // The undo commands call it when they change the text; the other callers of the edit
     // primitives (the edit control) call it after each change they make.
-    void MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, int nAction);
+    void MoveLineMarks(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, NUVLexoraTextChange nChange);
 
     // Files and lifecycle.
     // Loading calls TransferText with detection; storing with the buffer's own encoding and a

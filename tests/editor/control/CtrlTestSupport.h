@@ -239,7 +239,7 @@ public:
         return ptr;
     }
     int GetScreenCacheLifetime(const CString&) override { return m_nLifetime; }
-    CNUVNotifyConnection* GetParserConnection() override { return m_ptrParserConnection.Get(); }
+    CNUVNotifyConnection* GetParseConnection() override { return m_ptrParserConnection.Get(); }
     BOOL GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow) override
     {
         if (wParam == 0)

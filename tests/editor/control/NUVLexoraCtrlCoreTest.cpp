@@ -6,7 +6,6 @@
 
 #include "editor/control/CtrlTestSupport.h"
 #include "editor/control/NUVLexoraCtrlCore.h"
-#include "editor/control/NUVLexoraCtrlLexerEvents.h"
 #include "editor/control/NUVLexoraPaintManager.h"
 
 namespace
@@ -319,13 +318,13 @@ TEST_F(CtrlCoreTest, FocusSendsTheCaretPositionAndEditsAreAllowedWhenNoParentCan
 TEST_F(CtrlCoreTest, ParserProgressRepaintsAtMostOnceAPaintThrottleAndTheEndRepaints)
 {
     CNUVLexoraCtrlCore& ctrl = Make(NumberedRows(100));
-    CNUVNotifyConnection* pParser = Link().GetParserConnection();
+    CNUVNotifyConnection* pParser = Link().GetParseConnection();
     m_ticks.Set(10000);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseStarted);
+    pParser->SendEvent(nuvLexEventParseStarted);
     const int nRedraws = m_host.m_nRedrawsNow;
     // Within the throttle (1000 ms: three average paints of 333 ms) a visible progress waits.
     m_ticks.Set(10100);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseProgress, CNUVNotifyParam(CFakeColorLink::Progress(3, 7)));
+    pParser->SendEvent(nuvLexEventBlockCompleted, CNUVNotifyParam(CFakeColorLink::Progress(3, 7)));
     EXPECT_EQ(nRedraws, m_host.m_nRedrawsNow);
     ASSERT_EQ(1u, m_host.m_mapTimers.count(CNUVLexoraCtrlCore::c_nTimerParseRepaint));
     EXPECT_EQ(5000u, m_host.m_mapTimers[CNUVLexoraCtrlCore::c_nTimerParseRepaint]);
@@ -336,23 +335,23 @@ TEST_F(CtrlCoreTest, ParserProgressRepaintsAtMostOnceAPaintThrottleAndTheEndRepa
     EXPECT_EQ(7, pState->c);
     // Later than the throttle: at once.
     m_ticks.Set(11500);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseProgress, CNUVNotifyParam(CFakeColorLink::Progress(5, 9)));
+    pParser->SendEvent(nuvLexEventBlockCompleted, CNUVNotifyParam(CFakeColorLink::Progress(5, 9)));
     EXPECT_EQ(nRedraws + 1, m_host.m_nRedrawsNow);
     EXPECT_EQ(0u, m_host.m_mapTimers.count(CNUVLexoraCtrlCore::c_nTimerParseRepaint));
     // Rows far below the screen do not repaint.
     m_ticks.Set(14000);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseProgress, CNUVNotifyParam(CFakeColorLink::Progress(60, 70)));
+    pParser->SendEvent(nuvLexEventBlockCompleted, CNUVNotifyParam(CFakeColorLink::Progress(60, 70)));
     EXPECT_EQ(nRedraws + 1, m_host.m_nRedrawsNow);
     // The end repaints.
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseFinished, CNUVNotifyParam(WPARAM(0x200)));
+    pParser->SendEvent(nuvLexEventParseFinished, CNUVNotifyParam(WPARAM(0x200)));
     EXPECT_EQ(nRedraws + 2, m_host.m_nRedrawsNow);
     // A slow paint raises the throttle: 3 x 2000 ms.
     for (int i = 0; i < 100; i++)
         ctrl.RecordPaintTime(2000);
     m_ticks.Set(20000);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseStarted);
+    pParser->SendEvent(nuvLexEventParseStarted);
     m_ticks.Set(25000);
-    pParser->SendEvent(NUVCtrlLexerEvents::c_nParseProgress, CNUVNotifyParam(CFakeColorLink::Progress(1, 2)));
+    pParser->SendEvent(nuvLexEventBlockCompleted, CNUVNotifyParam(CFakeColorLink::Progress(1, 2)));
     EXPECT_EQ(30000u, m_host.m_mapTimers[CNUVLexoraCtrlCore::c_nTimerParseRepaint]);
 }
 
@@ -361,7 +360,7 @@ TEST_F(CtrlCoreTest, AfterShutDownNoEventReachesTheControl)
     CNUVLexoraCtrlCore& ctrl = Make("x");
     ctrl.ShutDown();
     m_host.TakeCodes();
-    Link().GetParserConnection()->SendEvent(NUVCtrlLexerEvents::c_nParseStarted);
+    Link().GetParseConnection()->SendEvent(nuvLexEventParseStarted);
     EXPECT_TRUE(m_host.TakeCodes().empty());
 }
 

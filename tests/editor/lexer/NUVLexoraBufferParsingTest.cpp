@@ -97,7 +97,7 @@ TEST_F(BufferParsingTest, EditsAndUndoEndInTheBlocksOfAFullParse)
         ptrBuffer->StopBackgroundParse();
         NUV_EDIT_POSITION posEnd;
         ASSERT_TRUE(ptrBuffer->InsertText(i % 3 ? "/*" : "\"\r\n", nRow, 1, /*bCanUndo=*/TRUE, &posEnd));
-        ptrBuffer->ReportTextChange(NUV_EDIT_POSITION(nRow, 1), posEnd, 1);
+        ptrBuffer->ReportTextChange(NUV_EDIT_POSITION(nRow, 1), posEnd, nuvTextInserted);
     }
     ASSERT_TRUE(pParser->WaitUntilIdle(30000));
     EXPECT_EQ(Blocks(*ptrBuffer), FreshBlocks(*ptrBuffer));
@@ -199,7 +199,7 @@ TEST_F(BufferParsingTest, ClosingWhileTheWorkerParsesNeverCrashesOrHangs)
             ptrBuffer->StopBackgroundParse();
             NUV_EDIT_POSITION posEnd;
             ptrBuffer->InsertText("{", 1 + static_cast<int>(rng() % 50), 1, FALSE, &posEnd);
-            ptrBuffer->ReportTextChange(NUV_EDIT_POSITION(posEnd.nLine, 1), posEnd, 1);
+            ptrBuffer->ReportTextChange(NUV_EDIT_POSITION(posEnd.nLine, 1), posEnd, nuvTextInserted);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
         if (rng() % 2)

@@ -78,7 +78,8 @@ inline std::string Wide(std::string_view text)
     return str;
 }
 
-// A scheme as the lexer would hand it over: a name and the extensions it covers.
+// A scheme as the lexer would hand it over: a name and the extensions it covers. The text model
+// only passes scheme pointers back to its link, so the fake link hands these out in their place.
 class CFakeScheme : public CCmdTarget
 {
 public:
@@ -86,6 +87,10 @@ public:
     CString m_strName;
     std::vector<CString> m_arExts;
 };
+using NUVLexoraLexAnalyser::CNUVLexoraColorTheme;
+using NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema;
+inline CNUVLexoraLexTextSchema* AsScheme(CFakeScheme* p) { return reinterpret_cast<CNUVLexoraLexTextSchema*>(p); }
+inline CFakeScheme* AsFake(CNUVLexoraLexTextSchema* p) { return reinterpret_cast<CFakeScheme*>(p); }
 
 // Records what the buffer asks of its lexer side; answers from a small scheme table.
 class CFakeLexerLink : public INUVLexoraLexerLink
@@ -100,39 +105,41 @@ public:
     }
     void HaltBackgroundParse() override { Log("halt"); }
     void ResumeBackgroundParse(BOOL bTextReplaced) override { Log(bTextReplaced ? "resume new text" : "resume"); }
-    void OnTextChanged(const NUV_EDIT_POSITION& a, const NUV_EDIT_POSITION& b, int nAction) override
+    void OnTextChanged(const NUV_EDIT_POSITION& a, const NUV_EDIT_POSITION& b, NUVLexoraTextChange nChange) override
     {
         Log("changed " + std::to_string(a.nLine) + ":" + std::to_string(a.nCol) + "-" + std::to_string(b.nLine) + ":" +
-            std::to_string(b.nCol) + " " + std::to_string(nAction));
+            std::to_string(b.nCol) + " " + std::to_string(nChange));
     }
-    CCmdTarget* GetParserScheme() override { return m_pParserScheme; }
-    void SetParserScheme(CCmdTarget* pScheme) override
+    CNUVLexoraLexTextSchema* GetParserScheme() override { return AsScheme(m_pParserScheme); }
+    void SetParserScheme(CNUVLexoraLexTextSchema* pScheme) override
     {
-        m_pParserScheme = pScheme;
-        Log(std::string("scheme ") + (pScheme ? static_cast<CFakeScheme*>(pScheme)->m_strName.GetString() : "none"));
+        m_pParserScheme = AsFake(pScheme);
+        Log(std::string("scheme ") + (pScheme ? m_pParserScheme->m_strName.GetString() : "none"));
     }
+    CNUVLexoraLexTextSchema* GetTextSchema() override { return nullptr; }
+    CNUVNotifyConnection* GetParseConnection() override { return nullptr; }
     void StartFullParse(const CString& strExt) override { Log("parse " + strExt.Str()); }
-    void ApplyTheme(CCmdTarget*) override { Log("theme"); }
+    void ApplyTheme(CNUVLexoraColorTheme*) override { Log("theme"); }
     void Close() override { Log("close"); }
-    CCmdTarget* GetSchemeForExt(const CString& strExt) override
+    CNUVLexoraLexTextSchema* GetSchemeForExt(const CString& strExt) override
     {
         for (CFakeScheme* pScheme : m_arSchemes)
         {
-            if (SchemeCoversExt(pScheme, strExt))
-                return pScheme;
+            if (SchemeCoversExt(AsScheme(pScheme), strExt))
+                return AsScheme(pScheme);
         }
         return nullptr;
     }
-    BOOL SchemeCoversExt(CCmdTarget* pScheme, const CString& strExt) override
+    BOOL SchemeCoversExt(CNUVLexoraLexTextSchema* pScheme, const CString& strExt) override
     {
-        for (const CString& str : static_cast<CFakeScheme*>(pScheme)->m_arExts)
+        for (const CString& str : AsFake(pScheme)->m_arExts)
         {
             if (str.CompareNoCase(strExt) == 0)
                 return TRUE;
         }
         return FALSE;
     }
-    CString GetSchemeName(CCmdTarget* pScheme) override { return static_cast<CFakeScheme*>(pScheme)->m_strName; }
+    CString GetSchemeName(CNUVLexoraLexTextSchema* pScheme) override { return AsFake(pScheme)->m_strName; }
     BOOL IsConfigFromFile() override { return m_bFromFile; }
     CString GetConfigFile() override { return m_strConfigFile; }
     void ReloadConfig(LPCTSTR pszPath) override
@@ -141,14 +148,14 @@ public:
         Log(std::string("reload ") + pszPath);
     }
     CNUVNotifyConnection* GetConnection() override { return nullptr; }
-    void SendEvent(int nEvent, WPARAM, LPARAM) override { Log("send " + std::to_string(nEvent)); }
+    void SendEvent(NUVLexoraLexEvent nEvent, WPARAM, LPARAM) override { Log("send " + std::to_string(nEvent)); }
 
     // Every call, in order; TakeLog empties it.
     std::vector<std::string> TakeLog() { return std::exchange(m_arLog, {}); }
 
     std::vector<CFakeScheme*> m_arSchemes;
     std::vector<std::string>* m_pOutliveLog = nullptr;   // receives the log when the link is destroyed
-    CCmdTarget* m_pParserScheme = nullptr;
+    CFakeScheme* m_pParserScheme = nullptr;
     BOOL m_bFromFile = TRUE;
     CString m_strConfigFile;
 

@@ -36,11 +36,11 @@ TEST(BufferWithoutLinkTest, WorksAsAPlainTextStore)
     EXPECT_EQ(ptr->GetFileExt(), ".cpp");
     ptr->SetParsing(FALSE);
     ptr->SetParsing(TRUE);
-    ptr->OnConfigEvent(12, 0, 0);
+    ptr->OnConfigEvent(nuvLexEventConfigReloaded, 0, 0);
     EXPECT_EQ(ptr->GetConfigFile(), "");
     EXPECT_FALSE(ptr->SetConfigFile("Lexora.ini"));
     ptr->StopBackgroundParse();
-    ptr->ReportTextChange({1, 1}, {1, 2}, 1);
+    ptr->ReportTextChange({1, 1}, {1, 2}, nuvTextInserted);
 }
 
 TEST_F(BufferLinkTest, ExtensionChoosesTheSchemeOnlyWhenItChanges)
@@ -138,14 +138,14 @@ TEST_F(BufferLinkTest, ConfigurationEventsReachTheParserAndListenersWhenTheyConc
         Log arLog;
     };
     const Case arCases[] = {
-        {"ReloadedSchemeCoversTheFile", 10, lNew, TRUE, {"scheme cpp", "parse .cpp", "send 10"}},
-        {"SchemeInUseNoLongerCovers", 10, reinterpret_cast<LPARAM>(&cppNoLonger), TRUE, {"scheme none", "send 10"}},
-        {"AnotherSchemeIsDropped", 10, reinterpret_cast<LPARAM>(&other), TRUE, {}},
-        {"NoSchemeButConfigStillHasOne", 10, 0, TRUE, {}},
-        {"NoSchemeAndConfigHasNone", 10, 0, FALSE, {"scheme none", "send 10"}},
-        {"ConfigurationReloaded", 12, 0, TRUE, {"scheme CPP", "parse .cpp", "send 12"}},
-        {"ConfigurationReloadedWithoutScheme", 12, 0, FALSE, {"scheme none", "send 12"}},
-        {"ThemeWithScheme", 11, 0, TRUE, {"theme", "send 11"}},
+        {"ReloadedSchemeCoversTheFile", nuvLexEventSchemeReloaded, lNew, TRUE, {"scheme cpp", "parse .cpp", "send 10"}},
+        {"SchemeInUseNoLongerCovers", nuvLexEventSchemeReloaded, reinterpret_cast<LPARAM>(&cppNoLonger), TRUE, {"scheme none", "send 10"}},
+        {"AnotherSchemeIsDropped", nuvLexEventSchemeReloaded, reinterpret_cast<LPARAM>(&other), TRUE, {}},
+        {"NoSchemeButConfigStillHasOne", nuvLexEventSchemeReloaded, 0, TRUE, {}},
+        {"NoSchemeAndConfigHasNone", nuvLexEventSchemeReloaded, 0, FALSE, {"scheme none", "send 10"}},
+        {"ConfigurationReloaded", nuvLexEventConfigReloaded, 0, TRUE, {"scheme CPP", "parse .cpp", "send 12"}},
+        {"ConfigurationReloadedWithoutScheme", nuvLexEventConfigReloaded, 0, FALSE, {"scheme none", "send 12"}},
+        {"ThemeWithScheme", nuvLexEventThemeReloaded, 0, TRUE, {"theme", "send 11"}},
         {"UnknownEvent", 13, 0, TRUE, {}},
     };
     for (const Case& c : arCases)
@@ -157,17 +157,17 @@ TEST_F(BufferLinkTest, ConfigurationEventsReachTheParserAndListenersWhenTheyConc
         EXPECT_EQ(m_pLink->TakeLog(), c.arLog);
     }
     m_pLink->m_pParserScheme = nullptr;
-    m_ptrBuffer->OnConfigEvent(11, 0, 0);
+    m_ptrBuffer->OnConfigEvent(nuvLexEventThemeReloaded, 0, 0);
     EXPECT_EQ(m_pLink->TakeLog(), Log{}) << "a theme without a scheme changes nothing";
 
     m_ptrBuffer->SetParsing(FALSE);
     m_pLink->TakeLog();
-    m_ptrBuffer->OnConfigEvent(12, 0, 0);
+    m_ptrBuffer->OnConfigEvent(nuvLexEventConfigReloaded, 0, 0);
     EXPECT_EQ(m_pLink->TakeLog(), Log{}) << "ignored while parsing is off";
     m_ptrBuffer->SetParsing(TRUE);
     m_ptrBuffer->Close();
     EXPECT_EQ(m_pLink->TakeLog().back(), "close");
-    m_ptrBuffer->OnConfigEvent(12, 0, 0);
+    m_ptrBuffer->OnConfigEvent(nuvLexEventConfigReloaded, 0, 0);
     EXPECT_EQ(m_pLink->TakeLog(), Log{}) << "a closed buffer follows no more events";
 }
 

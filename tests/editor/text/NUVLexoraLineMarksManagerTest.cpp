@@ -291,7 +291,7 @@ TEST(LineMarksBufferTest, LineBreakAtColumnOneCarriesTheMarkThroughUndoAndRedo)
     marks.AddLineMark(2, NUV_LINEMARK_BOOKMARK);
     NUV_EDIT_POSITION posEnd;
     ASSERT_TRUE(ptr->InsertText("\r\n", 2, 1, TRUE, &posEnd));
-    ptr->MoveLineMarks(NUV_EDIT_POSITION(2, 1), posEnd, 1);
+    ptr->MoveLineMarks(NUV_EDIT_POSITION(2, 1), posEnd, nuvTextInserted);
     EXPECT_EQ(RowsOf(marks, NUV_LINEMARK_BOOKMARK), Rows{3});
     NUV_EDIT_POSITION a, b;
     undo.Undo(a, b, nullptr);
@@ -309,7 +309,7 @@ TEST(LineMarksBufferTest, UndoingARowDeletionPutsTheFollowingMarkBackOnItsText)
     marks.AddLineMark(3, NUV_LINEMARK_BREAKPOINT);
     // Deleting row 2 whole, as the edit control's row deletion does.
     ASSERT_TRUE(ptr->DeleteText(2, 1, 3, 1, TRUE));
-    ptr->MoveLineMarks(NUV_EDIT_POSITION(2, 1), NUV_EDIT_POSITION(3, 1), 2);
+    ptr->MoveLineMarks(NUV_EDIT_POSITION(2, 1), NUV_EDIT_POSITION(3, 1), nuvTextDeleted);
     EXPECT_EQ(marks.GetLineMarksCount(NUV_LINEMARK_BOOKMARK), 0);
     EXPECT_EQ(RowsOf(marks, NUV_LINEMARK_BREAKPOINT), Rows{2});
     NUV_EDIT_POSITION a, b;
@@ -327,7 +327,7 @@ TEST(LineMarksBufferTest, OverwritingWithSeveralLinesInsertsRowsAndItsUndoRemove
     NUV_EDIT_POSITION posEnd;
     ASSERT_TRUE(ptr->InsertText("12\r\n34", 1, 2, TRUE, &posEnd));
     ptr->SetOverwriteMode(FALSE);
-    ptr->MoveLineMarks(NUV_EDIT_POSITION(1, 2), posEnd, 1);
+    ptr->MoveLineMarks(NUV_EDIT_POSITION(1, 2), posEnd, nuvTextInserted);
     EXPECT_EQ(RowsOf(marks, NUV_LINEMARK_BOOKMARK), Rows{3});
     NUV_EDIT_POSITION a, b;
     CNUVLexoraUndoRedoManager& undo = *ptr->GetUndoManager();
@@ -465,7 +465,7 @@ void RunMarksLaw(BOOL bDbcs, unsigned nSeed)
                 ptr->SetOverwriteMode(!bGroup && rng() % 4 == 0);
                 (void)ptr->InsertText(text(), nRow, nCol, TRUE, &posEnd);
                 ptr->SetOverwriteMode(FALSE);
-                ptr->MoveLineMarks(NUV_EDIT_POSITION(nRow, nCol), posEnd, 1);
+                ptr->MoveLineMarks(NUV_EDIT_POSITION(nRow, nCol), posEnd, nuvTextInserted);
                 const NUV_MODEL_EDIT e{TRUE, nRow, nCol, posEnd.nLine};
                 Apply(model, e, FALSE);
                 arEdits.push_back(e);
@@ -479,7 +479,7 @@ void RunMarksLaw(BOOL bDbcs, unsigned nSeed)
                     nCol2 = ptr->GetLineCharCount(nRow) + 1;
                 if (!ptr->DeleteText(nRow, nCol, nRow2, nCol2, TRUE))
                     return;
-                ptr->MoveLineMarks(NUV_EDIT_POSITION(nRow, nCol), NUV_EDIT_POSITION(nRow2, nCol2), 2);
+                ptr->MoveLineMarks(NUV_EDIT_POSITION(nRow, nCol), NUV_EDIT_POSITION(nRow2, nCol2), nuvTextDeleted);
                 const NUV_MODEL_EDIT e{FALSE, nRow, nCol, nRow2};
                 Apply(model, e, FALSE);
                 arEdits.push_back(e);

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "common/win/NUVNotifySinkImplMTMsgWnd.h"
+#include "common/platform/win/NUVNotifySinkImplMTMsgWnd.h"
 
 #include <future>
 #include <memory>

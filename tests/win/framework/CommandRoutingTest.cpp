@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDocView.h"
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Dialogs built in memory, data exchange and validation.
 #include <gtest/gtest.h>
 
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 #include "framework/win/Dialog.h"
 
 namespace

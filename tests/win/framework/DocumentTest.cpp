@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "TestDocView.h"
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 
 class DocumentTest : public ::testing::Test
 {

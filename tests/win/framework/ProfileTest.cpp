@@ -1,7 +1,7 @@
 // The application profile in the registry, and the recent-file list kept there.
 #include <gtest/gtest.h>
 
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 
 class WinProfileTest : public ::testing::Test
 {

@@ -1,6 +1,6 @@
 #include "TestDocView.h"
 
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 #include "framework/base/Exceptions.h"
 #include "framework/base/File.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 #include "editor/control/win/NUVLexoraCtrl.h"
 #include "editor/control/win/NUVLexoraGdiCanvas.h"
 #include "editor/control/win/NUVLexoraGdiMeasure.h"

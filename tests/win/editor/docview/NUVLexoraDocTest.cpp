@@ -1,7 +1,7 @@
 // The editor document under Wine: outside changes, failed reloads and saves, and awkward files.
 #include <gtest/gtest.h>
 
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 #include "editor/docview/win/NUVLexoraDoc.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
 #include "framework/win/DocTemplate.h"

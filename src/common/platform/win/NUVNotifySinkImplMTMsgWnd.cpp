@@ -1,4 +1,4 @@
-#include "common/win/NUVNotifySinkImplMTMsgWnd.h"
+#include "common/platform/win/NUVNotifySinkImplMTMsgWnd.h"
 
 namespace
 {

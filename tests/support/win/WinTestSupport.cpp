@@ -1,4 +1,4 @@
-#include "WinTestSupport.h"
+#include "support/win/WinTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
