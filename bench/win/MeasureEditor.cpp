@@ -132,6 +132,37 @@ void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns)
     Print(pszWhat, Summarize(ar), ar.size());
 }
 
+// Waits until the program has used (almost) no processor time for a second: its background parse
+// has ended.
+void WaitUntilIdle(HWND hMain)
+{
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hMain, &dwProcessId);
+    const HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, dwProcessId);
+    if (!hProcess)
+    {
+        ::Sleep(15000);
+        return;
+    }
+    auto CpuMs = [hProcess] {
+        FILETIME ftCreate, ftExit, ftKernel, ftUser;
+        ::GetProcessTimes(hProcess, &ftCreate, &ftExit, &ftKernel, &ftUser);
+        const auto Ms = [](const FILETIME& ft) { return ((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000; };
+        return Ms(ftKernel) + Ms(ftUser);
+    };
+    const double dStart = NowMs();
+    ULONGLONG nLast = CpuMs();
+    while (NowMs() - dStart < 180000)
+    {
+        ::Sleep(1000);
+        const ULONGLONG nNow = CpuMs();
+        if (nNow - nLast < 50)
+            break;
+        nLast = nNow;
+    }
+    ::CloseHandle(hProcess);
+}
+
 // Opens a file in the running program through a second start.
 HWND OpenInRunning(HWND hMain, const std::string& strPath, size_t nDocuments)
 {
@@ -144,13 +175,25 @@ HWND OpenInRunning(HWND hMain, const std::string& strPath, size_t nDocuments)
     double dShown = 0;
     return WaitForText(hMain, NowMs(), dShown);
 }
+
+// Opens a file in the running program, sizes its edit window and waits for its parse to end.
+HWND OpenForMeasuring(HWND hMain, const std::string& strPath, size_t nDocuments)
+{
+    const HWND hEdit = OpenInRunning(hMain, strPath, nDocuments);
+    if (hEdit)
+    {
+        SizeEdit(hMain, hEdit, 1280, 900);
+        WaitUntilIdle(hMain);
+    }
+    return hEdit;
+}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 5)
     {
-        std::fprintf(stderr, "usage: %s HEADERS.h LONG-ROWS.cpp SINGLE-ROW.cpp\n", argv[0]);
+        std::fprintf(stderr, "usage: %s HEADERS.h CODE-ROWS.cpp LONG-ROWS.cpp SINGLE-ROW.cpp\n", argv[0]);
         return 2;
     }
     const std::string strHeaders = argv[1];
@@ -179,26 +222,29 @@ int main(int argc, char** argv)
     ::GetClientRect(hEdit, &rc);
     std::printf("edit window %ld x %ld pixels\n", rc.right, rc.bottom);
     // Let the background parse colour the text first.
-    ::Sleep(15000);
+    WaitUntilIdle(hMain);
     MeasureRepaints(hEdit, "headers: full repaint of coloured C++", 100);
     MeasureKeys(hEdit, "headers: Page Down (with its repaint)", VK_NEXT, 300);
 
-    hEdit = OpenInRunning(hMain, argv[2], 2);
+    // Ordinary code as dense as the long rows: the comparison for them.
+    hEdit = OpenForMeasuring(hMain, argv[2], 2);
     if (!hEdit)
         return 4;
-    SizeEdit(hMain, hEdit, 1280, 900);
-    ::Sleep(10000);
+    MeasureRepaints(hEdit, "dense code rows of 200 columns: full repaint", 100);
+    MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down", VK_NEXT, 100);
+
+    hEdit = OpenForMeasuring(hMain, argv[3], 3);
+    if (!hEdit)
+        return 4;
     MeasureRepaints(hEdit, "1 MB rows: full repaint", 100);
     MeasureKeys(hEdit, "1 MB rows: Page Down", VK_NEXT, 100);
     MeasureKeys(hEdit, "1 MB rows: Down", VK_DOWN, 100);
     MeasureKeys(hEdit, "1 MB rows: End, to the row's last column (first time)", VK_END, 1);
     MeasureRepaints(hEdit, "1 MB rows: full repaint at the rows' ends", 50);
 
-    hEdit = OpenInRunning(hMain, argv[3], 3);
+    hEdit = OpenForMeasuring(hMain, argv[4], 4);
     if (!hEdit)
         return 5;
-    SizeEdit(hMain, hEdit, 1280, 900);
-    ::Sleep(10000);
     MeasureRepaints(hEdit, "50 MB single row: full repaint", 100);
     MeasureKeys(hEdit, "50 MB single row: Right", VK_RIGHT, 100);
     MeasureKeys(hEdit, "50 MB single row: End (first time)", VK_END, 1);
@@ -213,7 +259,8 @@ int main(int argc, char** argv)
         using PFN = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
         const auto pfn = reinterpret_cast<PFN>(reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("psapi.dll"), "GetProcessMemoryInfo")));
         if (pfn && pfn(hProcess, &counters, sizeof(counters)))
-            std::printf("program working set with the three documents open: %zu MB\n", static_cast<size_t>(counters.WorkingSetSize >> 20));
+            std::printf("program working set with the four documents open: %zu MB (peak %zu MB)\n",
+                        static_cast<size_t>(counters.WorkingSetSize >> 20), static_cast<size_t>(counters.PeakWorkingSetSize >> 20));
         ::CloseHandle(hProcess);
     }
     app.Close(60000);

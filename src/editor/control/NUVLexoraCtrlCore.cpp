@@ -1155,6 +1155,7 @@ void CNUVLexoraCtrlCore::Draw(INUVLexoraCanvas& canvas, const CRect& rc)
         m_DrawTextProcessor.SetTabSize(m_pBuffer->GetTabSize());
     m_DrawTextProcessor.SetMetrics(canvas.GetMeasure().GetMetrics());
     m_arCollapsedRows.clear();
+    m_bParserBusy = FALSE;
     const int nRowHeight = m_DrawTextProcessor.GetRowHeight();
     const int nCount = (rc.Height() + nRowHeight - 1) / nRowHeight;
     CNUVLexoraPaintPlan& plan = m_plan;
@@ -1167,6 +1168,11 @@ void CNUVLexoraCtrlCore::Draw(INUVLexoraCanvas& canvas, const CRect& rc)
         DrawRow(canvas, plan, i, nRow, nFlags, CRect(rc.left, rc.top + i * nRowHeight, rc.right, rc.top + (i + 1) * nRowHeight));
         nHidden += nRowHidden;
     }
+    // Rows drawn in the default colours get theirs when the parser lets go (its progress and its
+    // end repaint too); the timer covers a parse that reports nothing more.
+    if (m_bParserBusy && m_pHost)
+        m_pHost->StartTimer(c_nTimerParseRepaint, std::max<DWORD>(3 * GetAveragePaintTime(), 1000));
+    m_bParserBusy = FALSE;
 }
 
 void CNUVLexoraCtrlCore::DrawRow(INUVLexoraCanvas& canvas, CNUVLexoraPaintPlan& plan, int nVisibleRow, int nDocRow, int nNodeFlags,
@@ -1283,7 +1289,7 @@ int CNUVLexoraCtrlCore::PrintLineText(CNUVLexoraPaintPlan& plan, INUVTextMeasure
     const std::string strDisplay = m_DrawTextProcessor.GetDisplayText();
     CNUVEditTextBlockArray arRuns;
     if (INUVLexoraLexerLink* pLink = m_pBuffer->GetParser())
-        pLink->GetRowRuns(nRow, 0, -1, pm.GetDefaultRun(), arRuns, LookupScreenBlocks(nRow));
+        (void)pLink->GetRowRuns(nRow, 0, -1, pm.GetDefaultRun(), arRuns, LookupScreenBlocks(nRow));
     // Where each character's display text starts.
     std::vector<size_t> arCharByte;
     {
@@ -1407,11 +1413,16 @@ void CNUVLexoraCtrlCore::GetRowRuns(int nRow, int nFirstCol, int nLastCol, const
 {
     arRuns.clear();
     INUVLexoraLexerLink* pLink = m_pBuffer ? m_pBuffer->GetParser() : nullptr;
-    if (!m_Options.m_bEnableSyntaxColor || !pLink || !pLink->HasParserScheme())
+    if (!m_Options.m_bEnableSyntaxColor || !pLink || !pLink->HasParserScheme() || m_bParserBusy)
         return;
     // Without an on-screen parse of its own (no class is parsed on screen only, or the parser
-    // was busy) the row takes the text's blocks.
-    pLink->GetRowRuns(nRow, nFirstCol, nLastCol, defaults, arRuns, LookupScreenBlocks(nRow));
+    // was busy) the row takes the text's blocks. A parse that holds its data makes the rest of
+    // this paint use the default colours: each question would wait for it again.
+    if (!pLink->GetRowRuns(nRow, nFirstCol, nLastCol, defaults, arRuns, LookupScreenBlocks(nRow)))
+    {
+        m_bParserBusy = TRUE;
+        arRuns.clear();
+    }
 }
 
 const CNUVLexoraScreenParse* CNUVLexoraCtrlCore::LookupScreenBlocks(int nRow)

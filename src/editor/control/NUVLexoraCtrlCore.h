@@ -324,6 +324,7 @@ protected:
 
     // Parser progress.
     DWORD m_dwParseTick = 0;         // when the last repaint for parser progress was allowed
+    BOOL m_bParserBusy = FALSE;      // a paint found the parser's data held: the rest of it uses defaults
     BOOL m_bInitialized = FALSE;     // InitializeControl ran and ShutDown did not
     CNUVNotifySinkImpl<CNUVLexoraCtrlCore> m_ParserSink{this};
     CNUVNotifySinkImpl<CNUVLexoraCtrlCore> m_ConfigSink{this};

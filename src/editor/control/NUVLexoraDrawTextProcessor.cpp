@@ -89,17 +89,39 @@ void CNUVLexoraDrawTextProcessor::InvalidateRows()
         info.m_nDocRow = 0;
 }
 
-CNUVLexoraDrawTextProcessor::NUV_LAYOUT_WINDOW CNUVLexoraDrawTextProcessor::ChooseWindow(std::string_view text, BOOL bPlain) const
+int CNUVLexoraDrawTextProcessor::GetPlacingAdvance() const
+{
+    return m_metrics.nUniformAdvance > 0 ? m_metrics.nUniformAdvance : std::max(1, m_metrics.nAveCharWidth);
+}
+
+CNUVLexoraDrawTextProcessor::NUV_LAYOUT_WINDOW CNUVLexoraDrawTextProcessor::ChooseWindow(std::string_view text, BOOL bPlain,
+                                                                                        int nNeedDisp) const
 {
     NUV_LAYOUT_WINDOW window;
-    const int nAdvance = m_metrics.nUniformAdvance;
-    if (nAdvance <= 0 || m_nScrollXOffset < nAdvance)
+    const int nUniform = m_metrics.nUniformAdvance;
+    const int nAdvance = GetPlacingAdvance();
+    const int64_t nWidth = std::max(0, m_rcText.Width());
+    // The columns that may be seen: a uniform advance knows them; otherwise every character is
+    // taken to be at least one pixel wide.
+    const int64_t nSeen = nUniform > 0 ? nWidth / nUniform + 2 : nWidth + 2;
+    int64_t nStart = m_nScrollXOffset / nAdvance;
+    int64_t nEnd = nUniform > 0 ? (m_nScrollXOffset + nWidth) / nUniform + 2 : m_nScrollXOffset + nWidth + 2;
+    if (nNeedDisp >= 0 && (nNeedDisp < nStart || nNeedDisp >= nEnd))
+    {
+        // A column away from what is seen (where the caret is to be brought): the window goes there.
+        nStart = std::max<int64_t>(0, nNeedDisp - (nNeedDisp < nStart ? 1 : nSeen));
+        nEnd = static_cast<int64_t>(nNeedDisp) + 2;
+    }
+    // Without a uniform advance a row is laid out exactly from its start, unless the window lies
+    // far out: its first character is then placed by the average width.
+    if (nUniform <= 0 && nStart < c_nExactPrefixCols)
+        nStart = 0;
+    window.nEndDisp = ClampToInt(nEnd);
+    if (nStart <= 0)
         return window;
-    // Every character is nAdvance wide: the first visible column is known without measuring.
-    const int64_t nFirstVisible = m_nScrollXOffset / nAdvance;
     if (bPlain)
     {
-        const int64_t nChar = std::min<int64_t>(nFirstVisible, static_cast<int64_t>(text.size()));
+        const int64_t nChar = std::min<int64_t>(nStart, static_cast<int64_t>(text.size()));
         window.nFirstChar = static_cast<int>(nChar);
         window.nFirstDisp = static_cast<int>(nChar);
         window.nFirstByte = static_cast<size_t>(nChar);
@@ -107,7 +129,7 @@ CNUVLexoraDrawTextProcessor::NUV_LAYOUT_WINDOW CNUVLexoraDrawTextProcessor::Choo
     else
     {
         CNUVColumnWalker walker(text, m_nTabSize);
-        walker.SkipToCoveringChar(nFirstVisible);
+        walker.SkipToCoveringChar(nStart);
         window.nFirstChar = walker.GetCharIndex();
         window.nFirstDisp = ClampToInt(walker.GetDisplayCol());
         window.nFirstByte = walker.GetByte();
@@ -136,12 +158,7 @@ int CNUVLexoraDrawTextProcessor::BuildRowMaps(int nVisibleRow, int nDocRow, std:
     m_strDisplay.clear();
     m_nDrawRow = nVisibleRow;
 
-    // The window ends after the visible part: with a uniform advance its last column is known; else
-    // every character is taken to be at least one pixel wide.
-    const int64_t nVisibleRight = static_cast<int64_t>(m_nScrollXOffset) + std::max(0, m_rcText.Width());
-    const int nAdvance = m_metrics.nUniformAdvance;
-    int64_t nEndDisp = nAdvance > 0 ? nVisibleRight / nAdvance + 2 : nVisibleRight + 2;
-    nEndDisp = std::max<int64_t>(nEndDisp, static_cast<int64_t>(nNeedDisp) + 2);
+    const int64_t nEndDisp = std::max<int64_t>(window.nEndDisp, static_cast<int64_t>(nNeedDisp) + 2);
 
     CNUVColumnWalker walker(text, m_nTabSize, window.nFirstByte, window.nFirstChar, window.nFirstDisp);
     while (!walker.IsEnd() && walker.GetDisplayCol() < nEndDisp)
@@ -362,8 +379,8 @@ int CNUVLexoraDrawTextProcessor::GetColPosX(int nVisibleRow, int nDisplayCol, in
         const int nMeasured = static_cast<int>(info.m_arCharX.size());
         if (nIndex < 0)
         {
-            // Before a window that begins with a uniform advance.
-            const int nAdvance = std::max(1, m_metrics.nUniformAdvance);
+            // Before a window that begins further out: placed as the window's start was.
+            const int nAdvance = GetPlacingAdvance();
             x = nLeft + static_cast<int64_t>(nDisplayCol) * nAdvance;
             nWidth = nAdvance;
         }
@@ -407,7 +424,7 @@ BOOL CNUVLexoraDrawTextProcessor::HitTestCol(int nVisibleRow, int x, int& nDispl
     const CNUVRowInfo& info = *pInfo;
     if (p < info.m_nFirstX)
     {
-        const int nAdvance = std::max(1, m_metrics.nUniformAdvance);
+        const int nAdvance = GetPlacingAdvance();
         nDisplayCol = ClampToInt((p + nAdvance / 2) / nAdvance);
         return TRUE;
     }

@@ -71,7 +71,10 @@ public:
         int nFirstDisp = 0;
         int nFirstX = 0;
         size_t nFirstByte = 0;
+        int nEndDisp = 0;   // the display column to lay out to (at least)
     };
+    // A font that does not advance uniformly is laid out exactly from a row's start up to here.
+    static constexpr int c_nExactPrefixCols = 4096;
 
     CNUVLexoraDrawTextProcessor();
 
@@ -102,9 +105,11 @@ public:
     // Forgets the layout of every row (after a change of text, font, tab size or scrolling).
     void InvalidateRows();
 
-    // Where to start laying out the displayed text of a row so that the visible part is covered:
-    // at the start, or with a uniform advance at the character covering the first visible column.
-    NUV_LAYOUT_WINDOW ChooseWindow(std::string_view text, BOOL bPlain) const;
+    // Which part of a row's displayed text to lay out: the visible part, or, for a display column
+    // nNeedDisp (-1: none) away from it, the part around that column. It starts at the row's start,
+    // or, with a uniform advance (without one: beyond c_nExactPrefixCols columns), at the character
+    // covering its first column, placed by arithmetic.
+    NUV_LAYOUT_WINDOW ChooseWindow(std::string_view text, BOOL bPlain, int nNeedDisp = -1) const;
     // Lays out the characters of the window of a row's displayed text: from the window's start to
     // the first character past the visible part and past nNeedDisp (a display column that must be
     // covered, -1 for none), or to the row's end. Fills the maps and the display text (tabs as
@@ -152,6 +157,8 @@ public:
 
 private:
     int CountRowChars(const CNUVRowInfo& info) const;
+    // The width by which columns before a window are placed.
+    int GetPlacingAdvance() const;
     int GetRowDisplayWidth(const CNUVRowInfo& info) const;
     std::string_view GetRowText(const CNUVRowInfo& info) const;
 

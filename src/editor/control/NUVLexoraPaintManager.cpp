@@ -376,7 +376,7 @@ void CNUVLexoraPaintManager::DrawLineText(CNUVLexoraPaintPlan& plan, INUVTextMea
     // Lay out the visible part of the row.
     const std::string_view text = ctrl.GetDisplayRowText(nRow);
     const BOOL bPlain = pBuffer->GetStrings().IsPlain(nRow);
-    const CNUVLexoraDrawTextProcessor::NUV_LAYOUT_WINDOW window = proc.ChooseWindow(text, bPlain);
+    const CNUVLexoraDrawTextProcessor::NUV_LAYOUT_WINDOW window = proc.ChooseWindow(text, bPlain, nNeedDisp);
     const int nEndChar = proc.BuildRowMaps(nVisibleRow, nRow, text, bPlain, window, nNeedDisp, ctrl.GetShowWhitespace());
     const CNUVLexoraDrawTextProcessor::CNUVRowInfo& info = proc.GetRowInfo(nVisibleRow);
     const int nFirstChar = window.nFirstChar;

@@ -209,18 +209,18 @@ BOOL CNUVLexoraBufferLexerLink::GetParseProgressRows(WPARAM wParam, int& nFirstR
     return TRUE;
 }
 
-void CNUVLexoraBufferLexerLink::GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+BOOL CNUVLexoraBufferLexerLink::GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
                                            CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen)
 {
     CNUVLexoraLexTextSchema* pSchema = m_ptrParser->GetTextSchema();
     if (!pSchema)
     {
         arRuns.clear();
-        return;
+        return TRUE;
     }
     // Every on-screen parse handed out came from ParseVisibleRows below.
     const auto* pBlocks = static_cast<const CNUVLexoraLexOnScreenParseCnt*>(pScreen);
-    pSchema->GetRowRunsOfLength(m_pBuffer->GetLineCharCount(nRow), nRow, nFirstCol, nLastCol, defaults, arRuns, pBlocks);
+    return pSchema->GetRowRunsOfLength(m_pBuffer->GetLineCharCount(nRow), nRow, nFirstCol, nLastCol, defaults, arRuns, pBlocks);
 }
 
 CNUVLexoraScreenParsePtr CNUVLexoraBufferLexerLink::ParseVisibleRows(int nFirstRow, int nLastRow)

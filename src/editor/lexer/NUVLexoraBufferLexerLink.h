@@ -55,7 +55,7 @@ public:
 
     // Painting.
     BOOL GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow) override;
-    void GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+    BOOL GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
                     CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen) override;
     CNUVLexoraScreenParsePtr ParseVisibleRows(int nFirstRow, int nLastRow) override;
     int GetScreenCacheLifetime(const CString& strFileExt) override;

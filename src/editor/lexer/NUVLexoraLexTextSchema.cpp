@@ -656,10 +656,10 @@ void CNUVLexoraLexTextSchema::GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow
                                          const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                                          const CNUVLexoraLexOnScreenParseCnt* pScreen)
 {
-    GetRowRunsOfLength(pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0, nRow, nFirstCol, nLastCol, defaults, arRuns, pScreen);
+    (void)GetRowRunsOfLength(pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0, nRow, nFirstCol, nLastCol, defaults, arRuns, pScreen);
 }
 
-void CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFirstCol, int nLastCol,
+BOOL CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFirstCol, int nLastCol,
                                                  const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                                                  const CNUVLexoraLexOnScreenParseCnt* pScreen)
 {
@@ -667,7 +667,7 @@ void CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFir
     const int nFrom = std::max(nFirstCol, 0);
     const int nTo = nLastCol < 0 ? nRowLen : std::min(nRowLen, nLastCol + 1);
     if (nRow < 1 || nTo <= nFrom)
-        return;
+        return TRUE;
     struct RUN
     {
         int nFrom;
@@ -741,6 +741,7 @@ void CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFir
         }
         arRuns.push_back(run);
     }
+    return bLocked;
 }
 
 void CNUVLexoraLexTextSchema::GetFoldableBlocks(int nRow, CArray<NUV_EDIT_ROWSBLOCK>& arBlocks,

@@ -125,8 +125,9 @@ public:
     void GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow, int nFirstCol, int nLastCol,
                     const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                     const CNUVLexoraLexOnScreenParseCnt* pScreen = nullptr);
-    // The same for a row of nRowChars characters.
-    void GetRowRunsOfLength(int nRowChars, int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+    // The same for a row of nRowChars characters; FALSE when the data lock was not had (the runs
+    // are the defaults).
+    BOOL GetRowRunsOfLength(int nRowChars, int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
                             CNUVEditTextBlockArray& arRuns, const CNUVLexoraLexOnScreenParseCnt* pScreen = nullptr);
     // TRUE when some class is parsed only on screen (ParseOnScreen): only then does an on-screen
     // parse show more than the text's own blocks.

@@ -131,13 +131,14 @@ public:
     virtual BOOL HasParserScheme() { return GetTextSchema() != nullptr; }
     // The coloured runs of a row (1-based) between 0-based character columns (nLastCol -1: to the
     // end of the row), sorted and covering the range; with pScreen, the blocks of that on-screen
-    // parse are used. Leaves the array empty without a scheme; the defaults alone when the
-    // parser's data could not be had at once.
-    virtual void GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+    // parse are used. Leaves the array empty without a scheme. FALSE when the parser's data could
+    // not be had within a paint's patience (a parse holds it): the runs are then the defaults.
+    virtual BOOL GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
                             CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen)
     {
         (void)nRow, (void)nFirstCol, (void)nLastCol, (void)defaults, (void)pScreen;
         arRuns.clear();
+        return TRUE;
     }
     // Parses rows nFirstRow..nLastRow with every class of the scheme into a result of their own.
     // Null without a scheme, when the parser's data could not be had at once, and when no class of

@@ -205,14 +205,23 @@ class CFakeColorLink : public CFakeLexerLink
 {
 public:
     BOOL HasParserScheme() override { return m_bScheme; }
-    void GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
+    BOOL GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                     const CNUVLexoraScreenParse* pScreen) override
     {
         arRuns.clear();
         m_arRunQueries.push_back({nRow, nFirstCol, nLastCol, pScreen != nullptr});
+        if (m_bBusy)
+        {
+            // As a parser holding its data: the defaults.
+            NUV_EDIT_TEXTBLOCK run = defaults;
+            run.nPos = nFirstCol;
+            run.nNextBlockPos = nLastCol + 1;
+            arRuns.push_back(run);
+            return FALSE;
+        }
         const auto it = m_mapRuns.find(nRow);
         if (it == m_mapRuns.end())
-            return;
+            return TRUE;
         for (const FAKE_RUN& fake : it->second)
         {
             if (nLastCol >= 0 && fake.nFrom > nLastCol)
@@ -227,6 +236,7 @@ public:
             run.lf.lfWeight = fake.bBold ? 700 : NUV_ATTR_NOTSET;
             arRuns.push_back(run);
         }
+        return TRUE;
     }
     CNUVLexoraScreenParsePtr ParseVisibleRows(int nFirstRow, int nLastRow) override
     {
@@ -266,6 +276,7 @@ public:
     };
     BOOL m_bScheme = TRUE;
     BOOL m_bScreenParses = TRUE;
+    BOOL m_bBusy = FALSE;   // the data cannot be had: defaults and FALSE
     int m_nLifetime = 180;
     std::map<int, std::vector<FAKE_RUN>> m_mapRuns;
     std::vector<QUERY> m_arRunQueries;

@@ -268,6 +268,48 @@ TEST_F(CtrlCoreTest, ACaretMovedOutOfSightIsBroughtBackHorizontally)
     EXPECT_EQ(0, proc.GetScrollXOffset());
 }
 
+TEST_F(CtrlCoreTest, GoingToTheEndOfAHugeRowLaysOutOnlyTheEnd)
+{
+    for (BOOL bUniform : {TRUE, FALSE})
+    {
+        m_host.m_measure.m_bUniform = bUniform;
+        CNUVLexoraCtrlCore& ctrl = Make(std::string(5000000, 'q') + "\r\nshort");
+        m_host.m_measure.m_nMeasuredBytes = 0;
+        ctrl.OnCaretKey(kEnd, FALSE);
+        EXPECT_EQ(5000001, ctrl.GetCurrentCol());
+        EXPECT_LT(m_host.m_measure.m_nMeasuredBytes, 20000u) << "uniform " << bUniform;
+        EXPECT_LT(ctrl.GetDrawTextProcessor().GetMemoryBytes(), 2000000u);
+        // The caret stands in the text area, where the layout puts the row's end.
+        EXPECT_TRUE(m_host.m_bCaretShown);
+        EXPECT_GE(m_host.m_rcCaret.left, ctrl.GetTextRect().left);
+        EXPECT_LT(m_host.m_rcCaret.right, ctrl.GetTextRect().right);
+        int nRow = 0, nPos = 0, nVisible = 0, nCol = 0;
+        ctrl.HitTest(CPoint(m_host.m_rcCaret.left + 1, 3), -1, nRow, nPos, nVisible, nCol);
+        EXPECT_EQ(5000001, nPos) << "a click on the caret puts it where it is";
+        ctrl.OnCaretKey(kHome, FALSE);
+        EXPECT_EQ(0, ctrl.GetDrawTextProcessor().GetScrollXOffset());
+    }
+}
+
+TEST_F(CtrlCoreTest, APaintThatFindsTheParserBusyAsksOnceAndColoursTheRestLater)
+{
+    CNUVLexoraCtrlCore& ctrl = Make(NumberedRows(30));
+    Link().m_bBusy = TRUE;
+    Link().m_arRunQueries.clear();
+    CRecordingCanvas canvas;
+    ctrl.Draw(canvas, m_host.m_rcClient);
+    EXPECT_EQ(1u, Link().m_arRunQueries.size()) << "one wait, not one a row";
+    size_t nTexts = 0;
+    for (const NUV_PAINT_ITEM& item : canvas.m_arItems)
+        nTexts += item.eOp == ENUVPaintOp::Text;
+    EXPECT_EQ(10u, nTexts) << "every row is still drawn";
+    EXPECT_EQ(1u, m_host.m_mapTimers.count(CNUVLexoraCtrlCore::c_nTimerParseRepaint)) << "a repaint follows";
+    Link().m_bBusy = FALSE;
+    Link().m_arRunQueries.clear();
+    ctrl.Draw(canvas, m_host.m_rcClient);
+    EXPECT_EQ(10u, Link().m_arRunQueries.size());
+}
+
 TEST_F(CtrlCoreTest, AClickPutsTheCaretOnTheCharacterBoundaryNearestThePoint)
 {
     CNUVLexoraCtrlCore& ctrl = Make("one\r\n\tthree");

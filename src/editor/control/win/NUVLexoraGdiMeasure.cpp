@@ -101,10 +101,56 @@ NUV_TEXT_METRICS CNUVLexoraGdiMeasure::GetMetrics()
     return m_metrics;
 }
 
+const int* CNUVLexoraGdiMeasure::GetAdvances(const NUV_FONT_STYLE& style)
+{
+    if (m_nSingleByte < 0)
+    {
+        CPINFO cpInfo = {};
+        m_nSingleByte = ::GetCPInfo(CP_ACP, &cpInfo) && cpInfo.MaxCharSize == 1 && !AfxGetCodePage().IsLeadByte(0x81) ? 1 : 0;
+    }
+    if (!m_nSingleByte || !m_hDC || !m_pPaintManager)
+        return nullptr;
+    if (m_dwAdvancesGeneration != m_pPaintManager->GetFontGeneration())
+    {
+        m_arAdvances.clear();
+        m_dwAdvancesGeneration = m_pPaintManager->GetFontGeneration();
+    }
+    for (const ADVANCES& advances : m_arAdvances)
+    {
+        if (advances.style == style)
+            return advances.arAdvance.data();
+    }
+    SelectStyle(style);
+    char arBytes[256];
+    for (int i = 0; i < 256; i++)
+        arBytes[i] = static_cast<char>(i);
+    int arExtents[256] = {};
+    SIZE size = {};
+    if (!::GetTextExtentExPointA(m_hDC, arBytes, 256, 0, nullptr, arExtents, &size))
+        return nullptr;
+    ADVANCES advances;
+    advances.style = style;
+    advances.arAdvance.resize(256);
+    for (int i = 0; i < 256; i++)
+        advances.arAdvance[static_cast<size_t>(i)] = arExtents[i] - (i > 0 ? arExtents[i - 1] : 0);
+    m_arAdvances.push_back(std::move(advances));
+    return m_arAdvances.back().arAdvance.data();
+}
+
 int CNUVLexoraGdiMeasure::GetCharExtents(const NUV_FONT_STYLE& style, const char* pText, int nBytes, int* pExtents)
 {
     if (!m_hDC || nBytes <= 0 || !pText)
         return 0;
+    if (const int* pAdvances = GetAdvances(style))
+    {
+        int x = 0;
+        for (int i = 0; i < nBytes; i++)
+        {
+            x += pAdvances[static_cast<BYTE>(pText[i])];
+            pExtents[i] = x;
+        }
+        return nBytes;
+    }
     SelectStyle(style);
     m_arByteExtents.resize(static_cast<size_t>(nBytes));
     SIZE size = {};
@@ -125,6 +171,13 @@ int CNUVLexoraGdiMeasure::GetTextWidth(const NUV_FONT_STYLE& style, const char* 
 {
     if (!m_hDC || nBytes <= 0 || !pText)
         return 0;
+    if (const int* pAdvances = GetAdvances(style))
+    {
+        int x = 0;
+        for (int i = 0; i < nBytes; i++)
+            x += pAdvances[static_cast<BYTE>(pText[i])];
+        return x;
+    }
     SelectStyle(style);
     SIZE size = {};
     ::GetTextExtentPoint32A(m_hDC, pText, nBytes, &size);

@@ -269,6 +269,22 @@ TEST(NUVLexoraGdiMeasureTest, AFixedPitchFontAdvancesUniformlyAndAProportionalOn
         CNUVLexoraGdiMeasure measure(hDC, ptrPaint.Get());
         EXPECT_EQ(0, measure.GetMetrics().nUniformAdvance);
         EXPECT_LT(measure.GetTextWidth(NUV_FONT_STYLE(), "iiii", 4), measure.GetTextWidth(NUV_FONT_STYLE(), "WWWW", 4));
+        // The extents agree with the system's for the text as a whole, bold wider than regular.
+        const char szText[] = "Wig il! \xB7\xBB mM";
+        const int nBytes = static_cast<int>(sizeof(szText) - 1);
+        for (LONG nWeight : {400L, 700L})
+        {
+            NUV_FONT_STYLE style;
+            style.lfWeight = nWeight;
+            int arOurs[32] = {}, arSystem[32] = {};
+            ASSERT_EQ(nBytes, measure.GetCharExtents(style, szText, nBytes, arOurs));
+            const HGDIOBJ hOld = ::SelectObject(hDC, ptrPaint->GetStyleFont(style));
+            SIZE size = {};
+            ::GetTextExtentExPointA(hDC, szText, nBytes, 0, nullptr, arSystem, &size);
+            ::SelectObject(hDC, hOld);
+            for (int i = 0; i < nBytes; i++)
+                EXPECT_EQ(arSystem[i], arOurs[i]) << "weight " << nWeight << " at " << i;
+        }
     }
     ::DeleteDC(hDC);
 }
