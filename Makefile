@@ -13,7 +13,7 @@ NATIVE_REL := build/native-release
 WIN        := build/win
 TSAN       := build/tsan
 # The test programs whose code runs threads; TSAN_SEEDS repeats them.
-TSAN_TESTS := nuv_editor_lexer_tests nuv_common_tests
+TSAN_TESTS := nuv_editor_lexer_parse_tests nuv_editor_lexer_config_tests nuv_editor_lexer_driver_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
 .PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-editor clean

@@ -13,7 +13,7 @@
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/control/NUVLexoraCanvas.h"
 #include "editor/control/NUVLexoraCtrlCore.h"
-#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "framework/base/Archive.h"
 #include "framework/base/MemFile.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
 
 using namespace NUVLexoraLexAnalyser;
 

@@ -11,8 +11,8 @@
 
 #include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexTextSchema.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/base/Archive.h"

@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the scheme reader and everything built from its result: loading,
-// building and cloning the class trees, theming, checking, rewriting and matching.
+// building and cloning the class trees, theming, checking, rewriting and matching, and parsing
+// texts with the scheme (the input itself among them), whose blocks must keep the laws of every
+// parse: the parse finishes, with a bounded number of well-formed blocks inside the text.
 #include <cstdint>
 #include <string_view>
 
-#include "editor/lexer/NUVLexoraColorThemesManager.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/LexParseSupport.h"
+#include "editor/lexer/schema/NUVLexoraColorThemesManager.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/schema/NUVLexoraLexClass_file.h"
 
 using namespace NUVLexoraLexAnalyser;
 
@@ -37,6 +41,37 @@ void MatchAll(CNUVLexoraLexClass& instance, std::string_view text, int nDepth)
     for (const CNUVLexoraLexClassPtr& ptr : instance.GetDynamicChildren())
         MatchAll(*ptr, text, nDepth + 1);
 }
+
+// Parses a few texts with each of the first file classes of the scheme (a text is given the
+// extension of the class's first mask), in the background and on screen; traps when a parse does
+// not finish or its blocks break a law.
+void ParseTexts(const CNUVLexoraLexClassInfoArray& infos, std::string_view input)
+{
+    auto ptrSchema = NUVMakeShared<CNUVLexoraLexTextSchema>(CString("F"));
+    ptrSchema->GetClassSet()->SetBuildLimits(256, 24);
+    ptrSchema->LoadClasses(infos);
+    ptrSchema->Build();
+    const std::string_view arTexts[] = {input.substr(0, 4096), "ab;cd\n", "\n", "a\r\n\r\n b\t;\r\n", ""};
+    int nRoots = 0;
+    for (const CNUVLexoraLexClassPtr& ptrRoot : ptrSchema->GetClassSet()->GetRoots(TRUE))
+    {
+        const auto* pFile = dynamic_cast<const CNUVLexoraLexClass_file*>(ptrRoot.Get());
+        if (!pFile || ++nRoots > 3)
+            break;
+        const CStringArray arMasks = pFile->GetFileMasks();
+        const CString strExt = arMasks.IsEmpty() ? CString() : arMasks[0];
+        for (std::string_view text : arTexts)
+        {
+            CNUVBufferPtr ptrBuffer = NUVLexTestBuffer(text, strExt.GetString());
+            const int nResult = NUVLexTestParse(*ptrSchema, *ptrBuffer);
+            if (!(nResult & nuvParseFinished) || !NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer).empty())
+                __builtin_trap();
+            CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+            CNUVLexoraLexOnScreenParseCntPtr ptrScreen;
+            ptrSchema->ParseVisibleRows(&iter, 1, ptrBuffer->GetRowCount(), ptrScreen);
+        }
+    }
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -62,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MatchAll(*ptr, text, 0);
         ptr->QueryAttribute("IsExt=.cpp");
     }
+
+    ParseTexts(infos, text);
 
     // Rewriting with every value passed through encoding and decoding.
     for (NUV_EDIT_LEXCLASSINFO& info : infos)

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/lexer/NUVLexoraColorThemesManager.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/schema/NUVLexoraColorThemesManager.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
 
 using namespace NUVLexoraLexAnalyser;
 

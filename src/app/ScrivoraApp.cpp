@@ -9,7 +9,7 @@
 #include "app/Resource.h"
 #include "app/ScrivoraDoc.h"
 #include "app/ScrivoraView.h"
-#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "framework/base/FileSystem.h"
 #include "framework/win/Document.h"
 #include "framework/win/FileDialog.h"

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "editor/lexer/NUVLexoraLexClassInfo.h"
-#include "editor/lexer/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/schema/NUVLexoraLexClassInfo.h"
+#include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
 
 #ifndef NUV_TEST_DATA_DIR
 #error "NUV_TEST_DATA_DIR names tests/data"

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "common/NUVNotifySinkImplMT.h"
-#include "editor/lexer/NUVLexoraConfigurationManager.h"
+#include "editor/lexer/config/NUVLexoraConfigurationManager.h"
 
 // Listens to a configuration manager's events 10, 11 and 12 on the constructing thread and writes
 // one line for each: "scheme reloaded: NAME", "theme reloaded: NAME", "configuration reloaded: N

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraConfigurationManager.h"
-#include "editor/lexer/NUVLexoraSectionManager.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexClass_file.h"
-#include "editor/lexer/NUVLexoraLexTextSchema.h"
+#include "editor/lexer/config/NUVLexoraConfigurationManager.h"
+#include "editor/lexer/config/NUVLexoraSectionManager.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/schema/NUVLexoraLexClass_file.h"
+#include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/base/Archive.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "editor/lexer/NUVLexoraColorThemesManager.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexClassSchema.h"
+#include "editor/lexer/schema/NUVLexoraColorThemesManager.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
 #include "support/LexerTestSupport.h"
 
 using namespace NUVLexoraLexAnalyser;

@@ -12,8 +12,8 @@
 
 #include "common/NUVNotifySinkImplMT.h"
 #include "common/NUVNotifyThreadDispatcher.h"
-#include "editor/lexer/NUVLexoraColorTheme.h"
-#include "editor/lexer/NUVLexoraLexTextSchema.h"
+#include "editor/lexer/schema/NUVLexoraColorTheme.h"
+#include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/lexer/TextSchemaTestSupport.h"
 
 namespace configtest

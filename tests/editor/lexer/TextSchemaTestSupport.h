@@ -1,20 +1,18 @@
-// Helpers of the text-schema tests: schemes built from text, buffers from bytes, block dumps.
+// Helpers of the text-schema tests: schemes built from text, a parse that cannot hang the test,
+// block dumps (buffers, parses and the laws of blocks: LexParseSupport.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/config/ScrivoraBuiltInConfig.h"
-#include "editor/lexer/NUVLexoraLexCfgFileReader.h"
-#include "editor/lexer/NUVLexoraLexTextSchema.h"
-#include "editor/text/NUVLexoraBufferManager.h"
-#include "editor/text/NUVLexoraTextIterator.h"
-#include "framework/base/Archive.h"
-#include "framework/base/MemFile.h"
+#include "editor/lexer/LexParseSupport.h"
+#include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 
-using CNUVBufferPtr = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>;
 using NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema;
 using NUVLexoraLexAnalyser::CNUVLexoraLexTextSchemaPtr;
 
@@ -34,28 +32,20 @@ inline CNUVLexoraLexTextSchemaPtr NUVLexTestBuiltInSchema()
     return s_ptrTemplate->Clone();
 }
 
-// A buffer holding the bytes (line ends of any style), with a file extension.
-inline CNUVBufferPtr NUVLexTestBuffer(std::string_view bytes, const char* pszExt = ".cpp")
+// A full parse that is broken off (nuvParseBreak) when it has not finished within dwMs: a parse
+// that would never end fails the test instead of hanging it.
+inline int NUVLexTestParseWithin(CNUVLexoraLexTextSchema& schema, CNUVLexoraBufferManager& buffer, DWORD dwMs = 5000)
 {
-    CNUVBufferPtr ptr = NUVMakeShared<CNUVLexoraBufferManager>();
-    std::string strCopy(bytes);
-    CMemFile file(reinterpret_cast<BYTE*>(strCopy.data()), static_cast<UINT>(strCopy.size()));
-    CArchive ar(&file, CArchive::load);
-    ptr->TransferText(ar, 0, TRUE, 0xFFFFFFFF, pszExt);
-    return ptr;
-}
-
-// A full parse with the background trees, without events.
-inline int NUVLexTestParse(CNUVLexoraLexTextSchema& schema, CNUVLexoraBufferManager& buffer)
-{
-    CNUVLexoraTextIterator iter(&buffer, 256);
-    schema.Close();
-    return schema.ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), FALSE);
-}
-
-inline std::string NUVLexTestPos(const NUV_EDIT_POSITION& pos)
-{
-    return std::to_string(pos.nLine) + ":" + std::to_string(pos.nCol);
+    CEvent evDone(FALSE, TRUE);
+    std::thread watchdog([&] {
+        if (!evDone.Lock(dwMs))
+            schema.GetBreakEvent().SetEvent();
+    });
+    const int nResult = NUVLexTestParse(schema, buffer);
+    evDone.SetEvent();
+    watchdog.join();
+    schema.GetBreakEvent().ResetEvent();
+    return nResult;
 }
 
 // One line per block, indented by depth: class, start, end ("open" while open), the tag lengths,

@@ -11,7 +11,7 @@
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "common/NotifyTestSupport.h"
 #include "support/win/MessageLoop.h"
-#include "editor/lexer/NUVLexoraBufferLexerLink.h"
+#include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "framework/base/Archive.h"
 #include "framework/base/MemFile.h"

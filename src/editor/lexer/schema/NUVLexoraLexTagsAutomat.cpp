@@ -1,0 +1,184 @@
+#include "editor/lexer/schema/NUVLexoraLexTagsAutomat.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "editor/lexer/schema/NUVLexoraLexVariant.h"
+
+namespace NUVLexoraLexAnalyser
+{
+namespace
+{
+// The character at pText[nPos]: its code (folded when bFold), its upper-case alternative (or -1)
+// and its length in bytes.
+struct CHARCODES
+{
+    int nFirst;
+    int nSecond;
+    int nBytes;
+};
+
+inline CHARCODES ReadChar(const NUV_LEX_CHARTABLES& tables, const char* pText, int nPos, int nMaxBytes,
+                          BOOL bIgnoreCase)
+{
+    const BYTE nByte = static_cast<BYTE>(pText[nPos]);
+    if (tables.arLeadByte[nByte] && nPos + 1 < nMaxBytes)
+        return CHARCODES{(nByte << 8) | static_cast<BYTE>(pText[nPos + 1]), -1, 2};
+    if (!bIgnoreCase)
+        return CHARCODES{nByte, -1, 1};
+    const int nLower = tables.arLower[nByte];
+    const int nUpper = tables.arUpper[nByte];
+    return CHARCODES{nLower, nUpper != nLower ? nUpper : -1, 1};
+}
+
+// Appends the characters of a variable to a trie, one word per character.
+void AddVariableChars(CNUVLexoraLexAutomatWordsMap& trie, const CNUVLexoraLexVariable& variable, BOOL bIgnoreCase,
+                      const NUV_LEX_CHARTABLES& tables)
+{
+    const CString strChars = variable.GetChars();
+    for (int i = 0; i < strChars.GetLength(); i++)
+    {
+        const char ch = strChars[i];
+        const char chWord = bIgnoreCase ? static_cast<char>(tables.arLower[static_cast<BYTE>(ch)]) : ch;
+        trie.AddWord(&chWord, 1);
+    }
+}
+}
+
+void CNUVLexoraLexTagsAutomat::RemoveAll()
+{
+    m_words.Reset(0, nullptr);
+    m_not.Reset(0, nullptr);
+    std::fill(std::begin(m_arFirstByte), std::end(m_arFirstByte), false);
+}
+
+void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* ppVariants, int nCount,
+                                            BOOL bIgnoreCase)
+{
+    int nWords = 0;
+    int nNotWords = 0;
+    for (int i = 0; i < nCount; i++)
+    {
+        const CNUVLexoraLexVariant* pVariant = ppVariants[i];
+        if (!pVariant)
+            continue;
+        if (pVariant->m_nKind == nuvVarKindStrings)
+            nWords += pVariant->m_arStrings.GetSize();
+        else if (pVariant->m_nKind == nuvVarKindVariable)
+            (pVariant->m_Variable.IsInverted() ? nNotWords : nWords) += pVariant->m_Variable.GetChars().GetLength();
+    }
+    std::shared_ptr<const NUV_LEX_CHARTABLES> ptrTables = NUVLexGetCharTables();
+    const NUV_LEX_CHARTABLES& tables = *ptrTables;
+    m_words.Reset(nWords, ptrTables);
+    m_not.Reset(nNotWords, ptrTables);
+
+    CString strWord;
+    for (int i = 0; i < nCount; i++)
+    {
+        const CNUVLexoraLexVariant* pVariant = ppVariants[i];
+        if (!pVariant)
+            continue;
+        if (pVariant->m_nKind == nuvVarKindStrings)
+        {
+            for (const CString& str : pVariant->m_arStrings)
+            {
+                strWord = str;
+                if (bIgnoreCase)
+                    strWord.MakeLower();
+                m_words.AddWord(strWord.GetString(), strWord.GetLength());
+            }
+        }
+        else if (pVariant->m_nKind == nuvVarKindVariable)
+        {
+            AddVariableChars(pVariant->m_Variable.IsInverted() ? m_not : m_words, pVariant->m_Variable, bIgnoreCase,
+                             tables);
+        }
+    }
+
+    for (int i = 0; i < 256; i++)
+    {
+        const BYTE nLower = tables.arLower[i];
+        const BYTE nUpper = tables.arUpper[i];
+        m_arFirstByte[i] = !m_not.IsEmpty() || tables.arLeadByte[i] || m_words.FindNode(0, static_cast<WORD>(i)) >= 0 ||
+                           m_words.FindNode(0, nLower) >= 0 || m_words.FindNode(0, nUpper) >= 0;
+    }
+}
+
+int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int nMaxBytes, BOOL bShortest,
+                                   BOOL bIgnoreCase) const
+{
+    const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
+    int nBest = 0;
+    for (;;)
+    {
+        const LA_CHAR_NODE& node = m_words.GetNode(nNode);
+        const BOOL bWordEnd = (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
+        if (node.nNextLevel < 0 || (bWordEnd && bShortest))
+            return nEnd;
+        if (bWordEnd)
+            nBest = nEnd;
+        if (nEnd >= nMaxBytes)
+            return nBest;
+        const CHARCODES codes = ReadChar(tables, pText, nEnd, nMaxBytes, bIgnoreCase);
+        const int nFirst = m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nFirst));
+        const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nSecond)) : -1;
+        if (nFirst >= 0 && nSecond >= 0)
+        {
+            int nMatch = Walk(nFirst, nEnd + codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase);
+            if (!nMatch)
+                nMatch = Walk(nSecond, nEnd + codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase);
+            return nMatch ? nMatch : nBest;
+        }
+        nNode = nFirst >= 0 ? nFirst : nSecond;
+        if (nNode < 0)
+            return nBest;
+        nEnd += codes.nBytes;
+    }
+}
+
+int CNUVLexoraLexTagsAutomat::FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
+{
+    if (IsEmpty())
+        return 0;
+    const NUV_LEX_CHARTABLES* pTables = m_words.GetTables();
+    const CHARCODES codes = ReadChar(*pTables, pText, 0, nMaxBytes, bIgnoreCase);
+    if (!m_words.IsEmpty())
+    {
+        const int nFirst = m_words.FindNode(0, static_cast<WORD>(codes.nFirst));
+        const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(0, static_cast<WORD>(codes.nSecond)) : -1;
+        int nMatch = nFirst >= 0 ? Walk(nFirst, codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase) : 0;
+        if (!nMatch && nSecond >= 0)
+            nMatch = Walk(nSecond, codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase);
+        if (nMatch)
+            return nMatch;
+    }
+    if (m_not.IsEmpty())
+        return 0;
+    if (m_not.FindNode(0, static_cast<WORD>(codes.nFirst)) >= 0 ||
+        (codes.nSecond >= 0 && m_not.FindNode(0, static_cast<WORD>(codes.nSecond)) >= 0))
+        return 0;
+    return codes.nBytes;
+}
+
+BOOL CNUVLexoraLexTagsAutomat::FindMatch(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase,
+                                         CString& strMatch) const
+{
+    const int nBytes = FindMatch(pText, nMaxBytes, bShortest, bIgnoreCase);
+    strMatch = nBytes > 0 ? CString(pText, nBytes) : CString();
+    return nBytes > 0;
+}
+
+BOOL CNUVLexoraLexTagsAutomat::CanStartWith(BYTE nByte, BOOL bIgnoreCase) const
+{
+    if (IsEmpty() || !m_arFirstByte[nByte])
+        return FALSE;
+    if (!m_not.IsEmpty())
+        return TRUE;
+    const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
+    if (tables.arLeadByte[nByte])
+        return TRUE;
+    if (!bIgnoreCase)
+        return m_words.FindNode(0, nByte) >= 0;
+    return m_words.FindNode(0, tables.arLower[nByte]) >= 0 || m_words.FindNode(0, tables.arUpper[nByte]) >= 0;
+}
+}
