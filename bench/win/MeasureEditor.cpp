@@ -50,7 +50,7 @@ STATS Summarize(std::vector<double> ar)
 
 void Print(const char* pszWhat, const STATS& stats, size_t nRuns)
 {
-    std::printf("%-58s median %7.2f ms   90%% %7.2f ms   max %7.2f ms   (%zu runs)\n", pszWhat, stats.dMedian, stats.d90, stats.dMax, nRuns);
+    std::printf("%-64s median %7.2f ms   90%% %7.2f ms   max %7.2f ms   (%zu runs)\n", pszWhat, stats.dMedian, stats.d90, stats.dMax, nRuns);
     std::fflush(stdout);
 }
 
@@ -119,14 +119,15 @@ void MeasureRepaints(HWND hEdit, const char* pszWhat, int nRuns)
     Print(pszWhat, Summarize(ar), ar.size());
 }
 
-// Page Down: the control moves a page and repaints at once, inside the key message.
-void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns)
+// Page Down: the control moves a page and repaints at once, inside the key message. With vkBack
+// every other key goes back, so that a short document does not run out of pages.
+void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns, WPARAM vkBack = 0)
 {
     std::vector<double> ar;
     for (int i = 0; i < nRuns; i++)
     {
         const double t = NowMs();
-        ::SendMessageA(hEdit, WM_KEYDOWN, vk, 1);
+        ::SendMessageA(hEdit, WM_KEYDOWN, (vkBack && (i & 1)) ? vkBack : vk, 1);
         ar.push_back(NowMs() - t);
     }
     Print(pszWhat, Summarize(ar), ar.size());
@@ -216,7 +217,7 @@ int main(int argc, char** argv)
     HWND hEdit = WaitForText(hMain, dStart, dShown);
     if (!hEdit)
         return 3;
-    std::printf("%-58s %7.0f ms\n", "headers (117 MB): first screen after Return", dShown);
+    std::printf("%-64s %7.0f ms\n", "headers (117 MB): first screen after Return", dShown);
     SizeEdit(hMain, hEdit, 1280, 900);
     RECT rc = {};
     ::GetClientRect(hEdit, &rc);
@@ -231,14 +232,14 @@ int main(int argc, char** argv)
     if (!hEdit)
         return 4;
     MeasureRepaints(hEdit, "dense code rows of 200 columns: full repaint", 100);
-    MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down", VK_NEXT, 100);
+    MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
 
     hEdit = OpenForMeasuring(hMain, argv[3], 3);
     if (!hEdit)
         return 4;
     MeasureRepaints(hEdit, "1 MB rows: full repaint", 100);
-    MeasureKeys(hEdit, "1 MB rows: Page Down", VK_NEXT, 100);
-    MeasureKeys(hEdit, "1 MB rows: Down", VK_DOWN, 100);
+    MeasureKeys(hEdit, "1 MB rows: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
+    MeasureKeys(hEdit, "1 MB rows: Down and Up in turn", VK_DOWN, 100, VK_UP);
     MeasureKeys(hEdit, "1 MB rows: End, to the row's last column (first time)", VK_END, 1);
     MeasureRepaints(hEdit, "1 MB rows: full repaint at the rows' ends", 50);
 
