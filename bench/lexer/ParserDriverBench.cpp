@@ -84,7 +84,7 @@ void BM_EditDuringBackgroundParse(benchmark::State& state)
         const double dStop = MsSince(tStart);
         NUV_EDIT_POSITION posEnd;
         buffer.InsertText("x", nRow, 1, FALSE, &posEnd);
-        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1), posEnd, 1, &buffer);
+        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1), posEnd, nuvTextInserted, &buffer);
         const double dEdit = MsSince(tStart);
         state.SetIterationTime(dEdit / 1000.0);
         dStopSum += dStop;
@@ -125,7 +125,7 @@ void BM_BurstOfEdits(benchmark::State& state)
             ptrParser->BeginEdit();
             NUV_EDIT_POSITION posEnd;
             buffer.InsertText(i % 2 ? "(" : ")", nRow, 1 + i, FALSE, &posEnd);
-            ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1 + i), posEnd, 1, &buffer);
+            ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1 + i), posEnd, nuvTextInserted, &buffer);
         }
         const Clock::time_point tLast = Clock::now();
         ptrParser->WaitUntilIdle(INFINITE);
@@ -134,7 +134,7 @@ void BM_BurstOfEdits(benchmark::State& state)
         state.PauseTiming();
         ptrParser->BeginEdit();
         buffer.DeleteText(nRow, 1, nRow, 1001, FALSE);
-        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1), NUV_EDIT_POSITION(nRow, 1001), 2, &buffer);
+        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, 1), NUV_EDIT_POSITION(nRow, 1001), nuvTextDeleted, &buffer);
         ptrParser->WaitUntilIdle(INFINITE);
         state.ResumeTiming();
     }

@@ -122,14 +122,14 @@ void BM_ReparseOneChar(benchmark::State& state)
     {
         NUV_EDIT_POSITION posEnd;
         buffer.InsertText(" ", nRow, 1, FALSE, &posEnd);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), 1);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), 1);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), FALSE);
         }
         nBlocks += ptrSchema->GetLastParseStats().nNewBlocks;
         buffer.DeleteText(nRow, 1, nRow, 2, FALSE);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), 2);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), nuvTextDeleted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 0), FALSE);
@@ -154,13 +154,13 @@ void BM_ReparseLineBreak(benchmark::State& state)
     {
         NUV_EDIT_POSITION posEnd;
         buffer.InsertText("\r\n", nRow, 1, FALSE, &posEnd);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow + 1, 0), 1);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow + 1, 0), nuvTextInserted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow + 1, 0), FALSE);
         }
         buffer.DeleteText(nRow, 1, nRow + 1, 1, FALSE);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow + 1, 0), 2);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow + 1, 0), nuvTextDeleted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 0), FALSE);

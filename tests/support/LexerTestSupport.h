@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/lexer/schema/NUVLexoraLexClassInfo.h"
 #include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
@@ -80,6 +83,34 @@ inline std::string NUVLexTestReadData(const std::string& strRelative)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The inputs of the golden lexer files: every file of tests/data/lexer/golden whose name has one dot
+// ("strings.cpp"; its expected results are "strings.cpp.blocks" and the like), as paths relative to
+// tests/data, sorted. A new input file is a new case.
+inline std::vector<std::string> NUVLexTestGoldenInputs()
+{
+    std::vector<std::string> arInputs;
+    const std::filesystem::path folder = std::filesystem::path(NUV_TEST_DATA_DIR) / "lexer" / "golden";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    {
+        const std::string strName = entry.path().filename().string();
+        if (entry.is_regular_file() && std::count(strName.begin(), strName.end(), '.') == 1)
+            arInputs.push_back("lexer/golden/" + strName);
+    }
+    std::sort(arInputs.begin(), arInputs.end());
+    return arInputs;
+}
+
+// A test name made of the letters and digits of a path's file name ("strings.cpp" -> "strings_cpp").
+inline std::string NUVLexTestCaseName(const std::string& strPath)
+{
+    std::string strName = strPath.substr(strPath.find_last_of('/') + 1);
+    for (char& ch : strName)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return strName;
 }
 
 // Compares with a golden file under tests/data; on a mismatch writes the actual text beside it

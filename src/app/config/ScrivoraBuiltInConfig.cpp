@@ -129,6 +129,7 @@ CString CScrivoraBuiltInConfig::GetSchemeText(BOOL bReload)
     w.Prop("parent:dyn", pszDynParents);
     w.Prop("children", "0");
     w.Prop("start:Tag", "'\\''");
+    w.Prop("skip:Tag", CString(c_pszEscapedBackslash) + ", '\\\\\\''");
     w.Prop("end:Tag", "'\\'', @eol");
     w.Prop("txt:colorFG", "0xE00000");
 

@@ -49,3 +49,28 @@ struct NUV_EDIT_POSITION
 inline constexpr NUV_EDIT_POSITION NUV_EDIT_POSITION::MAXPOS{2147483647, 2147483647};
 inline constexpr NUV_EDIT_POSITION NUV_EDIT_POSITION::MINPOS{0, 0};
 inline constexpr NUV_EDIT_POSITION NUV_EDIT_POSITION::POS_BEGIN{1, 0};
+
+// Where a position of the text before an edit stands after it. The edit inserted the text that now
+// lies between posA and posB (bInserted), or deleted the text that lay between them (posA before
+// posB). Positions before posA stay; positions inside deleted text go to posA; later ones move
+// with their text: on posA's (or the deletion's last) line by the columns, below it by the lines.
+// Positions that are not set stay, and numbers saturate instead of wrapping.
+inline NUV_EDIT_POSITION NUVMapPosAfterEdit(const NUV_EDIT_POSITION& pos, const NUV_EDIT_POSITION& posA,
+                                            const NUV_EDIT_POSITION& posB, bool bInserted)
+{
+    if (!pos.IsValidData() || pos < posA)
+        return pos;
+    auto clamp = [](long long n) { return static_cast<int>(n < -2147483647 ? -2147483647 : (n > 2147483647 ? 2147483647 : n)); };
+    const long long nLines = static_cast<long long>(posB.nLine) - posA.nLine;
+    if (bInserted)
+    {
+        if (pos.nLine == posA.nLine)
+            return NUV_EDIT_POSITION(posB.nLine, clamp(static_cast<long long>(pos.nCol) + posB.nCol - posA.nCol));
+        return NUV_EDIT_POSITION(clamp(pos.nLine + nLines), pos.nCol);
+    }
+    if (pos < posB)
+        return posA;
+    if (pos.nLine == posB.nLine)
+        return NUV_EDIT_POSITION(posA.nLine, clamp(static_cast<long long>(pos.nCol) - posB.nCol + posA.nCol));
+    return NUV_EDIT_POSITION(clamp(pos.nLine - nLines), pos.nCol);
+}

@@ -846,8 +846,11 @@ void CNUVLexoraBufferManager::TakeTextFrom(CNUVLexoraBufferManager& source)
 {
     if (&source == this)
         return;
+    // Neither buffer's worker may read its lines while they change hands.
     if (m_bParserEnabled)
         StopBackgroundParse();
+    if (source.m_bParserEnabled)
+        source.StopBackgroundParse();
     m_Strings.Swap(source.m_Strings);
     m_nCRLFStyle = source.m_nCRLFStyle;
     m_nCodePage = source.m_nCodePage;
@@ -857,6 +860,8 @@ void CNUVLexoraBufferManager::TakeTextFrom(CNUVLexoraBufferManager& source)
     m_pUndoRedoManager->SetSavePoint();
     if (m_bParserEnabled && m_pLexerLink)
         m_pLexerLink->ResumeBackgroundParse(/*bTextReplaced=*/TRUE);
+    if (source.m_bParserEnabled && source.m_pLexerLink)
+        source.m_pLexerLink->ResumeBackgroundParse(/*bTextReplaced=*/TRUE);
 }
 
 void CNUVLexoraBufferManager::Close()

@@ -55,6 +55,40 @@ TEST(EditPositionTest, OrdersLineFirstAndCombinesComponents)
     EXPECT_TRUE(NUV_EDIT_POSITION(70000, 1) < NUV_EDIT_POSITION::MAXPOS);
 }
 
+struct MapCase
+{
+    const char* pszName;
+    bool bInserted;
+    NUV_EDIT_POSITION posA, posB, pos, posAfter;
+};
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.pszName; }
+class EditPositionMapTest : public ::testing::TestWithParam<MapCase>
+{
+};
+
+// The one rule by which marks, blocks and queued parse regions follow an edit.
+TEST_P(EditPositionMapTest, PositionsFollowTheirText)
+{
+    const MapCase& c = GetParam();
+    EXPECT_EQ(NUVMapPosAfterEdit(c.pos, c.posA, c.posB, c.bInserted), c.posAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EditPositionMapTest,
+    ::testing::Values(
+        MapCase{"BeforeAnInsertStays", true, {3, 5}, {3, 8}, {3, 4}, {3, 4}},
+        MapCase{"AtAnInsertMovesAlong", true, {3, 5}, {3, 8}, {3, 5}, {3, 8}},
+        MapCase{"SameLineAfterAnInsertMovesByColumns", true, {3, 5}, {3, 8}, {3, 9}, {3, 12}},
+        MapCase{"SameLineAfterALineBreakGoesDown", true, {3, 5}, {5, 2}, {3, 9}, {5, 6}},
+        MapCase{"LaterLineGoesDownByTheLines", true, {3, 5}, {5, 2}, {7, 1}, {9, 1}},
+        MapCase{"BeforeADeletionStays", false, {3, 5}, {4, 2}, {2, 9}, {2, 9}},
+        MapCase{"InsideADeletionGoesToItsStart", false, {3, 5}, {4, 2}, {3, 9}, {3, 5}},
+        MapCase{"DeletionsLastLineJoinsItsFirst", false, {3, 5}, {4, 2}, {4, 6}, {3, 9}},
+        MapCase{"LaterLineGoesUpByTheLines", false, {3, 5}, {6, 2}, {9, 4}, {6, 4}},
+        MapCase{"UnsetPositionStays", true, {1, 0}, {4, 0}, {0, 0}, {0, 0}},
+        MapCase{"FarLineSaturates", true, {1, 0}, {4, 0}, {2147483647, 3}, {2147483647, 3}}),
+    [](const auto& info) { return std::string(info.param.pszName); });
+
 struct ColumnCase
 {
     const char* pszName;

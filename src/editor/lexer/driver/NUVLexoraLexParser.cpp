@@ -24,24 +24,6 @@ NUV_EDIT_POSITION ToIterPos(const NUV_EDIT_POSITION& pos)
 {
     return NUV_EDIT_POSITION(pos.nLine, pos.nCol > 0 ? pos.nCol - 1 : 0);
 }
-
-// Where a position of the text before the edit stands after it (see ShiftBlocksAfterEdit).
-NUV_EDIT_POSITION MapPos(const NUV_EDIT_POSITION& pos, const NUV_EDIT_POSITION& P1, const NUV_EDIT_POSITION& P2, BOOL bInsert)
-{
-    if (!pos.IsValidData() || pos < P1)
-        return pos;
-    if (bInsert)
-    {
-        if (pos.nLine == P1.nLine)
-            return NUV_EDIT_POSITION(P2.nLine, pos.nCol + P2.nCol - P1.nCol);
-        return NUV_EDIT_POSITION(pos.nLine + P2.nLine - P1.nLine, pos.nCol);
-    }
-    if (pos < P2)
-        return P1;
-    if (pos.nLine == P2.nLine)
-        return NUV_EDIT_POSITION(P1.nLine, pos.nCol - P2.nCol + P1.nCol);
-    return NUV_EDIT_POSITION(pos.nLine - (P2.nLine - P1.nLine), pos.nCol);
-}
 }
 
 CNUVLexoraLexParser::CNUVLexoraLexParser()
@@ -192,19 +174,19 @@ void CNUVLexoraLexParser::CancelParse()
     EndEdit();
 }
 
-void CNUVLexoraLexParser::ShiftQueueLocked(const NUV_EDIT_POSITION& P1, const NUV_EDIT_POSITION& P2, int nAction)
+void CNUVLexoraLexParser::ShiftQueueLocked(const NUV_EDIT_POSITION& P1, const NUV_EDIT_POSITION& P2, NUVLexoraTextChange nChange)
 {
     for (CNUVLexoraTextRegion& region : m_arQueue)
     {
-        region.posStart = MapPos(region.posStart, P1, P2, nAction == 1);
-        region.posEnd = MapPos(region.posEnd, P1, P2, nAction == 1);
+        region.posStart = NUVMapPosAfterEdit(region.posStart, P1, P2, nChange == nuvTextInserted);
+        region.posEnd = NUVMapPosAfterEdit(region.posEnd, P1, P2, nChange == nuvTextInserted);
     }
 }
 
-void CNUVLexoraLexParser::OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction,
+void CNUVLexoraLexParser::OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange,
                                         CNUVLexoraBufferManager* pBuffer)
 {
-    if (!m_ptrSchema || !pBuffer || (nAction != 1 && nAction != 2))
+    if (!m_ptrSchema || !pBuffer || (nChange != nuvTextInserted && nChange != nuvTextDeleted))
     {
         EndEdit();
         return;
@@ -212,14 +194,14 @@ void CNUVLexoraLexParser::OnTextChanged(const NUV_EDIT_POSITION& posStart, const
     BeginEdit();
     const NUV_EDIT_POSITION P1 = ToIterPos(std::min(posStart, posEnd));
     const NUV_EDIT_POSITION P2 = ToIterPos(std::max(posStart, posEnd));
-    m_ptrSchema->ShiftBlocksAfterEdit(P1, P2, nAction);
-    ShiftQueueLocked(P1, P2, nAction);
+    m_ptrSchema->ShiftBlocksAfterEdit(P1, P2, nChange);
+    ShiftQueueLocked(P1, P2, nChange);
     m_pBuffer = pBuffer;
-    const NUV_EDIT_POSITION posRegionEnd = nAction == 1 ? P2 : P1;
+    const NUV_EDIT_POSITION posRegionEnd = nChange == nuvTextInserted ? P2 : P1;
     const CNUVLexoraLexParserSchemaOptions options = GetParserOptions(pBuffer->GetFileExt());
     if (options.m_bEditReparceInSeparateThread)
     {
-        QueueBackgroundParse(pBuffer, P1, posRegionEnd, nAction, FALSE);
+        QueueBackgroundParse(pBuffer, P1, posRegionEnd, nChange, FALSE);
     }
     else
     {

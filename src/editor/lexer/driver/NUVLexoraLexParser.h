@@ -71,11 +71,11 @@ public:
     void BeginEdit();
     // Lets the worker go on with what is queued.
     void EndEdit();
-    // Text was inserted (nAction 1: it now lies between the positions) or deleted (2: it lay
+    // Text was inserted (it now lies between the positions) or deleted (it lay
     // between them): the blocks and queued regions move, and the region is parsed again, on the
     // worker after the quiet period or at once, as the options for the buffer's extension say. Ends
     // the edit begun with BeginEdit.
-    void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction,
+    void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange,
                        CNUVLexoraBufferManager* pBuffer);
     // Queues a region for the worker (a start at or before (1, 0) with no end: the whole text,
     // which replaces everything queued; neither start nor end: nothing) and wakes it, starting it
@@ -121,7 +121,7 @@ private:
     void Wake(BOOL bNoDelay);
     // Appends a region, merged with the queued regions it overlaps or nearly touches.
     void AddRegionLocked(const CNUVLexoraTextRegion& region);
-    void ShiftQueueLocked(const NUV_EDIT_POSITION& P1, const NUV_EDIT_POSITION& P2, int nAction);
+    void ShiftQueueLocked(const NUV_EDIT_POSITION& P1, const NUV_EDIT_POSITION& P2, NUVLexoraTextChange nChange);
     void OnSchemaEvent(const CNUVNotifyEvent& event);
     void ReleaseSchema();
 

@@ -139,8 +139,11 @@ BOOL CNUVLexoraLexParseEngine::Link(NUV_LEX_BLOCKREC& rec, int nEntry)
                 j++;
             if (j < nCount && m_list.GetStart(j) == pos)
             {
+                // Blocks that took the old one over wrapped it later: the outermost of them has the
+                // depth the old parse had here when it started the block.
                 const NUV_LEX_BLOCKREC old = m_list.Get(j);
-                if (old.IsClean() && old.nEntry == nEntry && old.GetDepth() == nDepth)
+                const int nDepthThen = m_list.Get(m_nOld).GetDepth();
+                if (old.IsClean() && old.nEntry == nEntry && nDepthThen == nDepth)
                 {
                     m_bRejoined = TRUE;
                     m_posStop = pos;
@@ -656,188 +659,185 @@ int CNUVLexoraLexParseEngine::Run(int nReplaceFrom, const std::vector<int>& arCo
 
 int CNUVLexoraLexParseEngine::Loop()
 {
-    for (;;)
+    while (!m_arStack.empty())
     {
-        if (m_arStack.empty())
-            break;
         FRAME& frame = m_arStack.back();
-        const NUV_LEX_RUNCLASS& cls = m_table.Get(frame.nEntry);
         if (m_setup.nLastRow > 0 && !m_pIter->IsEOF() && m_pIter->GetCurrentPos().nLine > m_setup.nLastRow)
         {
             m_posStop = m_pIter->GetCurrentPos();
             Splice(m_list.GetCount(), FALSE);
             return nuvParseFinished | nuvParseProgress;
         }
+        int nResult = 0;
         switch (frame.nPhase)
         {
-        case nuvPhaseTop:
-        {
-            if (m_pIter->IsEOF())
-            {
-                CloseAllAtEnd();
-                break;
-            }
-            frame.bConsumed = false;
-            if (cls.skipTag.HasValues())
-            {
-                for (;;)
-                {
-                    const char* pText = Text();
-                    const int n = cls.skipTag.MatchAt(pText, Avail());
-                    if (!n)
-                        break;
-                    AdvanceBytes(pText, n);
-                    frame.bConsumed = true;
-                    if (m_pIter->IsEOF())
-                        break;
-                }
-            }
-            if (EndStep(frame))
-                break;
-            if (!cls.arChildren.empty() && static_cast<int>(m_arStack.size()) < c_nMaxNesting)
-            {
-                frame.nSlot = 0;
-                frame.bPassFresh = true;
-                frame.nPhase = nuvPhaseChildren;
-            }
-            else
-            {
-                frame.nPhase = nuvPhaseAfter;
-            }
-            break;
-        }
-        case nuvPhaseChildren:
-        {
-            const int nChildren = static_cast<int>(cls.arChildren.size());
-            BOOL bPushed = FALSE;
-            while (frame.nSlot < nChildren && !m_pIter->IsEOF() && !IsAtTextEnd())
-            {
-                const char* pText = Text();
-                const uint64_t nMask = cls.arStartMask.empty()
-                                           ? ~uint64_t(0)
-                                           : (cls.arStartMask[static_cast<BYTE>(*pText)] | cls.nAlwaysMask);
-                const uint64_t nFrom = cls.arStartMask.empty() ? ~uint64_t(0) : (nMask >> frame.nSlot);
-                if (!cls.arStartMask.empty())
-                {
-                    // Skip to the next child that may start at this byte.
-                    if (nFrom == 0)
-                    {
-                        frame.nSlot = nChildren;
-                        break;
-                    }
-                    int nSkip = 0;
-                    uint64_t n = nFrom;
-                    while (!(n & 1))
-                    {
-                        n >>= 1;
-                        nSkip++;
-                    }
-                    frame.nSlot += nSkip;
-                }
-                if (IsBreak())
-                    return StopAtBreak();
-                const int nChild = cls.arChildren[static_cast<size_t>(frame.nSlot)];
-                NUV_LEX_BLOCKREC rec;
-                const int nTrial = TryStart(frame, nChild, rec);
-                if (nTrial == nuvTrialNone)
-                {
-                    frame.nSlot++;
-                    continue;
-                }
-                const bool bWasConsumed = frame.bConsumed;
-                frame.bConsumed = true;
-                frame.bPassFresh = false;
-                const NUV_EDIT_POSITION posNow = m_pIter->GetCurrentPos();
-                if (nTrial == nuvTrialTakeOver)
-                {
-                    TAIL tail = GetTail();
-                    if (!tail.bInChain)
-                    {
-                        // The block taken over lies in the list: it is made again with the chain.
-                        m_arChain.insert(m_arChain.begin(), tail.rec);
-                        m_nReplaceFrom--;
-                        tail.nIndex = 0;
-                    }
-                    NUV_LEX_BLOCKREC& taken = m_arChain[static_cast<size_t>(tail.nIndex)];
-                    taken.SetDepth(taken.GetDepth() + 1);
-                    m_arChain.insert(m_arChain.begin() + tail.nIndex, rec);
-                    m_nNewBlocks++;
-                    m_arStack.push_back(FRAME{nChild, tail.nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
-                    bPushed = TRUE;
-                    break;
-                }
-                if (!Link(rec, nChild))
-                    return nuvParseFinished | (m_nNewBlocks ? nuvParseProgress : 0);
-                const int nIndex = static_cast<int>(m_arChain.size()) - 1;
-                if (nTrial == nuvTrialToken)
-                {
-                    // Closed at once: the list goes on after it, or starts over.
-                    const NUV_LEX_BLOCKREC done = m_arChain[static_cast<size_t>(nIndex)];
-                    if (m_table.Get(nChild).bRestart)
-                    {
-                        frame.nPhase = nuvPhaseAfter;
-                        frame.bConsumed = true;
-                        Notify(done);
-                        bPushed = TRUE;
-                        break;
-                    }
-                    frame.nSlot++;
-                    Notify(done);
-                    continue;
-                }
-                m_arStack.push_back(FRAME{nChild, nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
-                bPushed = TRUE;
-                break;
-            }
-            if (!bPushed)
-            {
-                FRAME& self = m_arStack.back();
-                if (self.nSlot >= nChildren || m_pIter->IsEOF() || IsAtTextEnd())
-                    self.nPhase = nuvPhaseAfter;
-            }
-            break;
-        }
+        case nuvPhaseTop: StepTop(frame); break;
+        case nuvPhaseChildren: nResult = StepChildren(frame); break;
         case nuvPhaseAfter:
-        default:
-        {
-            if (EndStep(frame))
-                break;
-            FRAME& self = m_arStack.back();
-            const bool bStepOne = self.bStepOne;
-            self.bStepOne = false;
-            if (!self.bConsumed)
-            {
-                if (m_pIter->IsEOF())
-                {
-                    CloseAllAtEnd();
-                    break;
-                }
-                if (bStepOne)
-                {
-                    // Where a block would have held nothing, the next character may start one.
-                    Advance(1);
-                    self.nPhase = nuvPhaseTop;
-                    break;
-                }
-                const int nResult = NextEvent(cls);
-                if (nResult & nuvParseBreak)
-                    return StopAtBreak();
-                if (nResult & nuvParseFinished)
-                {
-                    m_posStop = m_pIter->GetCurrentPos();
-                    Splice(m_list.GetCount(), FALSE);
-                    return nuvParseFinished | (m_nNewBlocks ? nuvParseProgress : 0);
-                }
-            }
-            self.nPhase = nuvPhaseTop;
-            break;
+        default: nResult = StepAfter(frame); break;
         }
-        }
+        if (nResult)
+            return nResult;
     }
     // The end of the text: every block is closed.
     m_posStop = m_posTextEnd;
     AdvanceOld(NUV_EDIT_POSITION::MAXPOS);
     Splice(m_list.GetCount(), TRUE);
     return nuvParseFinished | (m_nNewBlocks ? nuvParseProgress : 0);
+}
+
+void CNUVLexoraLexParseEngine::StepTop(FRAME& frame)
+{
+    if (m_pIter->IsEOF())
+    {
+        CloseAllAtEnd();
+        return;
+    }
+    const NUV_LEX_RUNCLASS& cls = m_table.Get(frame.nEntry);
+    frame.bConsumed = false;
+    if (cls.skipTag.HasValues())
+    {
+        for (;;)
+        {
+            const char* pText = Text();
+            const int n = cls.skipTag.MatchAt(pText, Avail());
+            if (!n)
+                break;
+            AdvanceBytes(pText, n);
+            frame.bConsumed = true;
+            if (m_pIter->IsEOF())
+                break;
+        }
+    }
+    if (EndStep(frame))
+        return;
+    if (!cls.arChildren.empty() && static_cast<int>(m_arStack.size()) < c_nMaxNesting)
+    {
+        frame.nSlot = 0;
+        frame.bPassFresh = true;
+        frame.nPhase = nuvPhaseChildren;
+    }
+    else
+    {
+        frame.nPhase = nuvPhaseAfter;
+    }
+}
+
+int CNUVLexoraLexParseEngine::StepChildren(FRAME& frame)
+{
+    const NUV_LEX_RUNCLASS& cls = m_table.Get(frame.nEntry);
+    const int nChildren = static_cast<int>(cls.arChildren.size());
+    while (frame.nSlot < nChildren && !m_pIter->IsEOF() && !IsAtTextEnd())
+    {
+        const char* pText = Text();
+        if (!cls.arStartMask.empty())
+        {
+            // Skip to the next child that may start at this byte.
+            const uint64_t nMask = cls.arStartMask[static_cast<BYTE>(*pText)] | cls.nAlwaysMask;
+            uint64_t n = nMask >> frame.nSlot;
+            if (n == 0)
+            {
+                frame.nSlot = nChildren;
+                break;
+            }
+            while (!(n & 1))
+            {
+                n >>= 1;
+                frame.nSlot++;
+            }
+        }
+        if (IsBreak())
+            return StopAtBreak();
+        const int nChild = cls.arChildren[static_cast<size_t>(frame.nSlot)];
+        NUV_LEX_BLOCKREC rec;
+        const int nTrial = TryStart(frame, nChild, rec);
+        if (nTrial == nuvTrialNone)
+        {
+            frame.nSlot++;
+            continue;
+        }
+        const bool bWasConsumed = frame.bConsumed;
+        frame.bConsumed = true;
+        frame.bPassFresh = false;
+        const NUV_EDIT_POSITION posNow = m_pIter->GetCurrentPos();
+        if (nTrial == nuvTrialTakeOver)
+        {
+            TAIL tail = GetTail();
+            if (!tail.bInChain)
+            {
+                // The block taken over lies in the list: it is made again with the chain.
+                m_arChain.insert(m_arChain.begin(), tail.rec);
+                m_nReplaceFrom--;
+                tail.nIndex = 0;
+            }
+            NUV_LEX_BLOCKREC& taken = m_arChain[static_cast<size_t>(tail.nIndex)];
+            taken.SetDepth(taken.GetDepth() + 1);
+            m_arChain.insert(m_arChain.begin() + tail.nIndex, rec);
+            m_nNewBlocks++;
+            // The frame reference does not survive the push.
+            m_arStack.push_back(FRAME{nChild, tail.nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
+            return 0;
+        }
+        if (!Link(rec, nChild))
+            return nuvParseFinished | (m_nNewBlocks ? nuvParseProgress : 0);
+        const int nIndex = static_cast<int>(m_arChain.size()) - 1;
+        if (nTrial == nuvTrialToken)
+        {
+            // Closed at once: the list goes on after it, or starts over.
+            const NUV_LEX_BLOCKREC done = m_arChain[static_cast<size_t>(nIndex)];
+            if (m_table.Get(nChild).bRestart)
+            {
+                frame.nPhase = nuvPhaseAfter;
+                frame.bConsumed = true;
+                Notify(done);
+                return 0;
+            }
+            frame.nSlot++;
+            Notify(done);
+            continue;
+        }
+        m_arStack.push_back(FRAME{nChild, nIndex, -1, rec.GetStart(), posNow, 0, nuvPhaseTop, false, true, bWasConsumed});
+        return 0;
+    }
+    // No child started: this block's own end step, or the next event.
+    if (frame.nSlot >= nChildren || m_pIter->IsEOF() || IsAtTextEnd())
+        frame.nPhase = nuvPhaseAfter;
+    return 0;
+}
+
+int CNUVLexoraLexParseEngine::StepAfter(FRAME& frame)
+{
+    const NUV_LEX_RUNCLASS& cls = m_table.Get(frame.nEntry);
+    if (EndStep(frame))
+        return 0;
+    FRAME& self = m_arStack.back();
+    const bool bStepOne = self.bStepOne;
+    self.bStepOne = false;
+    if (!self.bConsumed)
+    {
+        if (m_pIter->IsEOF())
+        {
+            CloseAllAtEnd();
+            return 0;
+        }
+        if (bStepOne)
+        {
+            // Where a block would have held nothing, the next character may start one.
+            Advance(1);
+            self.nPhase = nuvPhaseTop;
+            return 0;
+        }
+        const int nResult = NextEvent(cls);
+        if (nResult & nuvParseBreak)
+            return StopAtBreak();
+        if (nResult & nuvParseFinished)
+        {
+            m_posStop = m_pIter->GetCurrentPos();
+            Splice(m_list.GetCount(), FALSE);
+            return nuvParseFinished | (m_nNewBlocks ? nuvParseProgress : 0);
+        }
+    }
+    self.nPhase = nuvPhaseTop;
+    return 0;
 }
 }

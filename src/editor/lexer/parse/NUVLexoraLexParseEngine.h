@@ -114,7 +114,13 @@ private:
         nuvTrialTakeOver
     };
 
+    // Runs the frames' steps until the stack is empty or a step ends the parse.
     int Loop();
+    // One step of the top frame in each phase. StepChildren and StepAfter return 0 to go on, else
+    // the parse's result.
+    void StepTop(FRAME& frame);
+    int StepChildren(FRAME& frame);
+    int StepAfter(FRAME& frame);
     // Tries child slot nSlot of frame F at the current position.
     int TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BLOCKREC& rec);
     BOOL PreviousOK(const NUV_LEX_RUNCLASS& cls, const char* pText);

@@ -19,7 +19,9 @@ enum NUVLexoraParseResult
     nuvParseRestart = 0x800,    // a block of a class with RestartRunLoop completed: the class list starts over
     // The blocks could not be moved after an edit (the locks could not be had): they are stale, and
     // the next parse of this schema is a full one whatever region it is given.
-    nuvParseStale = 0x1000
+    nuvParseStale = 0x1000,
+    // ShiftBlocksAfterEdit: the block at the edit's start changed.
+    nuvParseEditBlockChanged = 0x2000
 };
 
 // A range of text to parse: start and end (1-based line, 0-based character column, as the text

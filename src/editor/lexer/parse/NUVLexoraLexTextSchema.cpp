@@ -438,7 +438,7 @@ int CNUVLexoraLexTextSchema::ParseFrom(BOOL bBackground, CNUVLexoraTextIterator*
 }
 
 int CNUVLexoraLexTextSchema::ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd,
-                                                  int nAction)
+                                                  NUVLexoraTextChange nChange)
 {
     // The parse lock too: a parse in progress holds positions of the text before the edit.
     CSingleLock lockParse(&m_lockParse);
@@ -449,9 +449,9 @@ int CNUVLexoraLexTextSchema::ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posSt
         m_bStale = true;
         return nuvParseFound | nuvParseStale;
     }
-    if (m_blocks.IsEmpty() || (nAction != 1 && nAction != 2))
+    if (m_blocks.IsEmpty() || (nChange != nuvTextInserted && nChange != nuvTextDeleted))
         return 0;
-    const BOOL bInsert = nAction == 1;
+    const BOOL bInsert = nChange == nuvTextInserted;
     const NUV_EDIT_POSITION P1 = std::min(posStart, posEnd);
     const NUV_EDIT_POSITION P2 = std::max(posStart, posEnd);
     if (P1 == P2)
@@ -461,17 +461,7 @@ int CNUVLexoraLexTextSchema::ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posSt
         return 0;
     const int dL = bInsert ? P2.nLine - P1.nLine : P1.nLine - P2.nLine;
     // Where a position of the old text goes.
-    auto Map = [&](const NUV_EDIT_POSITION& pos) {
-        if (pos < P1)
-            return pos;
-        if (bInsert)
-            return pos.nLine == P1.nLine ? NUV_EDIT_POSITION(P2.nLine, pos.nCol + P2.nCol - P1.nCol)
-                                         : NUV_EDIT_POSITION(pos.nLine + dL, pos.nCol);
-        if (pos < P2)
-            return P1;
-        return pos.nLine == P2.nLine ? NUV_EDIT_POSITION(P1.nLine, pos.nCol - P2.nCol + P1.nCol)
-                                     : NUV_EDIT_POSITION(pos.nLine + dL, pos.nCol);
-    };
+    auto Map = [&](const NUV_EDIT_POSITION& pos) { return NUVMapPosAfterEdit(pos, P1, P2, bInsert != FALSE); };
     const int64_t kP1 = NUVLexPosKey(P1);
     const int64_t kP2 = NUVLexPosKey(P2);
     enum { nuvLeave, nuvEmpty, nuvOpen, nuvShiftEnd, nuvShift };
@@ -563,7 +553,7 @@ int CNUVLexoraLexTextSchema::ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posSt
             bB0Changed = TRUE;
     }
     if (bB0Changed)
-        nResult |= 0x100;
+        nResult |= nuvParseEditBlockChanged;
     // The blocks after it: those on the edited rows one by one, the rest with their pages.
     const int nLastRow = bInsert ? P1.nLine : P2.nLine;
     for (int i = bB0Changed ? nB0 + 1 : nB0; i < m_blocks.GetCount(); i++)

@@ -108,14 +108,14 @@ public:
     // with no result, when the data lock was not had within c_nPaintWaitMs or there are no trees.
     BOOL ParseVisibleRows(CNUVLexoraTextIterator* pIter, int nFirstRow, int nLastRow,
                           CNUVLexoraLexOnScreenParseCntPtr& ptrResult);
-    // Moves the blocks after text was inserted (nAction 1: it now lies between posStart and
-    // posEnd) or deleted (2: it lay between them). Blocks after the edit move with their text; a
-    // block whose start tag was edited is emptied (its end the column before its start), one whose
-    // end tag was edited is opened, blocks inside deleted text are emptied at the deletion's start.
-    // Returns nuvParseEnded when a block was emptied or opened, 0x100 when the block at the edit
-    // changed, and nuvParseStale when the locks could not be had (the blocks were not moved; the
-    // next ParseRange is a full one).
-    int ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, int nAction);
+    // Moves the blocks after text was inserted (it now lies between posStart and posEnd) or
+    // deleted (it lay between them); positions are the iterator's. Blocks after the edit move with
+    // their text (NUVMapPosAfterEdit); a block whose start tag was edited is emptied (its end the
+    // column before its start), one whose end tag was edited is opened, blocks inside deleted text
+    // are emptied at the deletion's start. Returns nuvParseEnded when a block was emptied or
+    // opened, nuvParseEditBlockChanged when the block at the edit changed, and nuvParseStale when
+    // the locks could not be had (the blocks were not moved; the next ParseRange is a full one).
+    int ShiftBlocksAfterEdit(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange);
 
     // The coloured runs of row nRow (1-based) between columns nFirstCol and nLastCol (0-based,
     // inclusive; -1: to the row's end), sorted and covering that range: the default attributes,

@@ -243,3 +243,22 @@ TEST_F(BufferParsingTest, ClosingWhileTheWorkerParsesNeverCrashesOrHangs)
     ASSERT_TRUE(ParserOf(*ptrKeep)->WaitUntilIdle(30000));
     EXPECT_EQ(Blocks(*ptrKeep), FreshBlocks(*ptrKeep));
 }
+
+TEST_F(BufferParsingTest, TakingTheTextOfABufferWhoseWorkerParsesLeavesBothParsedRight)
+{
+    auto ptrKeep = NUVMakeShared<CNUVLexoraBufferManager>();
+    UseBuiltInConfig();
+    auto ptrTarget = NUVLexTestBuffer(Sample(50), ".cpp");
+    std::mt19937 rng(5);
+    for (int nRound = 0; nRound < 20; nRound++)
+    {
+        // The source's worker starts on its freshly loaded text while the lines change hands.
+        auto ptrSource = NUVLexTestBuffer(Sample(300 + nRound), ".cpp");
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 5000));
+        ptrTarget->TakeTextFrom(*ptrSource);
+        ASSERT_TRUE(ParserOf(*ptrSource)->WaitUntilIdle(30000));
+        EXPECT_EQ(Blocks(*ptrSource), FreshBlocks(*ptrSource));
+    }
+    ASSERT_TRUE(ParserOf(*ptrTarget)->WaitUntilIdle(30000));
+    EXPECT_EQ(Blocks(*ptrTarget), FreshBlocks(*ptrTarget));
+}

@@ -84,7 +84,7 @@ struct PARSED_TEXT
         ptrParser->BeginEdit();
         NUV_EDIT_POSITION posEnd;
         ASSERT_TRUE(ptrBuffer->InsertText(pszText, nRow, nCol, FALSE, &posEnd));
-        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, nCol), posEnd, 1, ptrBuffer.Get());
+        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, nCol), posEnd, nuvTextInserted, ptrBuffer.Get());
     }
     BOOL Delete(int nRow, int nCol, int nToRow, int nToCol)
     {
@@ -94,7 +94,7 @@ struct PARSED_TEXT
             ptrParser->EndEdit();
             return FALSE;
         }
-        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, nCol), NUV_EDIT_POSITION(nToRow, nToCol), 2, ptrBuffer.Get());
+        ptrParser->OnTextChanged(NUV_EDIT_POSITION(nRow, nCol), NUV_EDIT_POSITION(nToRow, nToCol), nuvTextDeleted, ptrBuffer.Get());
         return TRUE;
     }
     std::string Blocks() { return NUVLexTestDumpBlocks(*ptrParser->GetTextSchema()); }
@@ -148,7 +148,7 @@ TEST(LexParserTest, WithoutASchemeEveryOperationDoesNothing)
     auto ptrBuffer = NUVLexTestBuffer("int x;");
     auto ptrParser = CNUVLexoraLexParserPtr::Adopt(new CNUVLexoraLexParser());
     ptrParser->BeginEdit();
-    ptrParser->OnTextChanged(NUV_EDIT_POSITION(1, 1), NUV_EDIT_POSITION(1, 2), 1, ptrBuffer.Get());
+    ptrParser->OnTextChanged(NUV_EDIT_POSITION(1, 1), NUV_EDIT_POSITION(1, 2), nuvTextInserted, ptrBuffer.Get());
     ptrParser->QueueBackgroundParse(ptrBuffer.Get(), NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), 0, TRUE);
     EXPECT_EQ(ptrParser->StartFullParse(ptrBuffer.Get(), FALSE), 0);
     ptrParser->ApplyTheme(nullptr);

@@ -47,7 +47,7 @@ int InsertAndParse(NUV_PARSED& parsed, int nRow, int nCol, const char* pszText)
     NUV_EDIT_POSITION posEnd;
     parsed.ptrBuffer->InsertText(pszText, nRow, nCol + 1, FALSE, &posEnd);
     const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
-    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, nCol), posTo, 1);
+    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, nCol), posTo, nuvTextInserted);
     CNUVLexoraTextIterator iter(parsed.ptrBuffer.Get(), 256);
     return parsed.ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, nCol), posTo, FALSE);
 }
@@ -67,19 +67,19 @@ TEST(NUVLexoraLexTextSchemaEdit, ShiftMovesBlocksWithTheirText)
     CNUVLexoraLexTextSchema& schema = *parsed.ptrSchema;
     ASSERT_EQ(NUV_EDIT_POSITION(2, 2), FindBlock(schema, "c_CPPCommentML")->m_posStart);
     // A line break in a row above moves the block down and leaves its columns.
-    EXPECT_EQ(0, schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 1), NUV_EDIT_POSITION(2, 0), 1) & nuvParseEnded);
+    EXPECT_EQ(0, schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 1), NUV_EDIT_POSITION(2, 0), nuvTextInserted) & nuvParseEnded);
     EXPECT_EQ(NUV_EDIT_POSITION(3, 2), FindBlock(schema, "c_CPPCommentML")->m_posStart);
     EXPECT_EQ(NUV_EDIT_POSITION(3, 8), FindBlock(schema, "c_CPPCommentML")->m_posEnd);
     // Three characters earlier on the block's row move it three columns right.
-    schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(3, 0), NUV_EDIT_POSITION(3, 3), 1);
+    schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(3, 0), NUV_EDIT_POSITION(3, 3), nuvTextInserted);
     EXPECT_EQ(NUV_EDIT_POSITION(3, 5), FindBlock(schema, "c_CPPCommentML")->m_posStart);
     EXPECT_EQ(NUV_EDIT_POSITION(3, 13), FindBlock(schema, "c_CPPKeywords")->m_posStart);
     // Typing inside the start tag empties the block; inside the end tag opens it.
-    EXPECT_TRUE(schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(3, 6), NUV_EDIT_POSITION(3, 7), 1) & nuvParseEnded);
+    EXPECT_TRUE(schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(3, 6), NUV_EDIT_POSITION(3, 7), nuvTextInserted) & nuvParseEnded);
     auto ptrEmptied = FindBlock(schema, "c_CPPCommentML");
     EXPECT_EQ(NUV_EDIT_POSITION(3, 4), ptrEmptied->m_posEnd);
     NUV_PARSED other = Parsed("/* c */");
-    EXPECT_TRUE(other.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 6), NUV_EDIT_POSITION(1, 7), 1) & nuvParseEnded);
+    EXPECT_TRUE(other.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 6), NUV_EDIT_POSITION(1, 7), nuvTextInserted) & nuvParseEnded);
     EXPECT_FALSE(FindBlock(*other.ptrSchema, "c_CPPCommentML")->m_posEnd.IsValidData());
 }
 
@@ -90,10 +90,10 @@ TEST(NUVLexoraLexTextSchemaEdit, PositionsBeyondPackedKeysStayInOrder)
     strText += "int /* x */\r\n";
     NUV_PARSED parsed = Parsed(strText);
     EXPECT_EQ(NUV_EDIT_POSITION(1, 5000), FindBlock(*parsed.ptrSchema, "c_CPPKeywords")->m_posStart);
-    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 4200), NUV_EDIT_POSITION(1, 4201), 1);
+    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 4200), NUV_EDIT_POSITION(1, 4201), nuvTextInserted);
     EXPECT_EQ(NUV_EDIT_POSITION(1, 5001), FindBlock(*parsed.ptrSchema, "c_CPPKeywords")->m_posStart);
     // A line break far down: every later block moves by the whole count of lines inserted.
-    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(1100001, 0), 1);
+    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(1100001, 0), nuvTextInserted);
     EXPECT_EQ(NUV_EDIT_POSITION(1100001, 5001), FindBlock(*parsed.ptrSchema, "c_CPPKeywords")->m_posStart);
     EXPECT_EQ(NUV_EDIT_POSITION(1100001, 5005), FindBlock(*parsed.ptrSchema, "c_CPPCommentML")->m_posStart);
 }
@@ -116,7 +116,7 @@ TEST(NUVLexoraLexTextSchemaEdit, DeletingAnEndTagReopensTheBlock)
 {
     NUV_PARSED parsed = Parsed("/* a */ int\r\nint");
     parsed.ptrBuffer->DeleteText(1, 6, 1, 8, FALSE);
-    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 5), NUV_EDIT_POSITION(1, 7), 2);
+    parsed.ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 5), NUV_EDIT_POSITION(1, 7), nuvTextDeleted);
     CNUVLexoraTextIterator iter(parsed.ptrBuffer.Get(), 256);
     parsed.ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(1, 5), NUV_EDIT_POSITION(1, 5), FALSE);
     EXPECT_EQ("c_CPP 1:0-3:0 0/0\n  c_CPPCommentML 1:0-3:0 2/0 /p\n", NUVLexTestDumpBlocks(*parsed.ptrSchema));
@@ -350,7 +350,7 @@ TEST(NUVLexoraLexTextSchemaEdit, ShiftWithoutTheLocksLeavesTheBlocksAndAsksForAF
     // A line inserted at the top while the parse holds its lock.
     NUV_EDIT_POSITION posEnd;
     parsed.ptrBuffer->InsertText("/* new */\r\n", 1, 1, FALSE, &posEnd);
-    const int nResult = schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(2, 0), 1);
+    const int nResult = schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(1, 0), NUV_EDIT_POSITION(2, 0), nuvTextInserted);
     release.set_value();
     worker.join();
     sink.UnadviseAll();
@@ -366,7 +366,7 @@ TEST(NUVLexoraLexTextSchemaEdit, ShiftWithoutTheLocksLeavesTheBlocksAndAsksForAF
     EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(schema));
     // With the locks free, blocks move again.
     parsed.ptrBuffer->InsertText("x", 30, 4, FALSE, &posEnd);
-    EXPECT_EQ(0, schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(30, 3), NUV_EDIT_POSITION(30, 4), 1) & nuvParseStale);
+    EXPECT_EQ(0, schema.ShiftBlocksAfterEdit(NUV_EDIT_POSITION(30, 3), NUV_EDIT_POSITION(30, 4), nuvTextInserted) & nuvParseStale);
     const auto ptrBrace = schema.GetBlockAt(NUV_EDIT_POSITION(30, 11));
     EXPECT_EQ("c_CPPCodeBlock", ptrBrace->GetClassName());
     EXPECT_EQ(NUV_EDIT_POSITION(30, 11), ptrBrace->m_posStart);

@@ -58,21 +58,32 @@ std::string DumpRuns(CNUVLexoraLexTextSchema& schema, CNUVLexoraBufferManager& b
 }
 }
 
-TEST(NUVLexoraLexTextSchemaGolden, BuiltInSchemeOnSampleFiles)
+class TextSchemaGoldenTest : public ::testing::TestWithParam<std::string>
 {
+};
+
+// Each input file of tests/data/lexer/golden under the built-in scheme and the Default theme: the
+// blocks keep their laws and equal the reviewed ".blocks", the runs the reviewed ".runs".
+TEST_P(TextSchemaGoldenTest, BuiltInSchemeGivesTheReviewedBlocksAndRuns)
+{
+    const std::string& strRelative = GetParam();
     CNUVLexoraColorThemesManager themes;
     const auto ptrTheme = themes.AddThemeFromText("Default", CScrivoraBuiltInConfig::GetThemeText().View());
-    for (const char* pszName : {"strings.cpp", "comments.cpp", "includes_afx.cpp", "keywords.cpp", "braces.cpp"})
-    {
-        const std::string strRelative = std::string("lexer/golden/") + pszName;
-        const std::string strText = NUVLexTestReadData(strRelative);
-        ASSERT_FALSE(strText.empty()) << strRelative;
-        auto ptrBuffer = NUVLexTestBuffer(strText);
-        auto ptrSchema = NUVLexTestBuiltInSchema();
-        ptrSchema->ApplyTheme(ptrTheme.Get());
-        NUVLexTestParse(*ptrSchema, *ptrBuffer);
-        EXPECT_EQ("", NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer)) << strRelative;
-        NUVLexTestExpectGolden(NUVLexTestDumpBlocks(*ptrSchema), strRelative + ".blocks");
-        NUVLexTestExpectGolden(DumpRuns(*ptrSchema, *ptrBuffer), strRelative + ".runs");
-    }
+    const std::string strText = NUVLexTestReadData(strRelative);
+    ASSERT_FALSE(strText.empty()) << strRelative;
+    auto ptrBuffer = NUVLexTestBuffer(strText);
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    ptrSchema->ApplyTheme(ptrTheme.Get());
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    EXPECT_EQ("", NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer)) << strRelative;
+    NUVLexTestExpectGolden(NUVLexTestDumpBlocks(*ptrSchema), strRelative + ".blocks");
+    NUVLexTestExpectGolden(DumpRuns(*ptrSchema, *ptrBuffer), strRelative + ".runs");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TextSchemaGoldenTest, ::testing::ValuesIn(NUVLexTestGoldenInputs()),
+                         [](const auto& info) { return NUVLexTestCaseName(info.param); });
+
+TEST(TextSchemaGoldenFilesTest, TheGoldenFolderHoldsItsInputs)
+{
+    EXPECT_GE(NUVLexTestGoldenInputs().size(), 5u) << "tests/data/lexer/golden was not found or lost files";
 }

@@ -9,6 +9,7 @@
 
 #include "editor/lexer/TextSchemaTestSupport.h"
 #include "support/LexerTestSupport.h"
+#include "support/RandomEdits.h"
 
 namespace
 {
@@ -18,7 +19,6 @@ int EditCount(int nDefault)
     const int n = psz ? std::atoi(psz) : 0;
     return n > 0 ? n : nDefault;
 }
-
 
 const char c_szSample[] =
     "// A sample: comments, strings, braces, an include and the AFX block\r\n"
@@ -33,58 +33,71 @@ const char c_szSample[] =
     "struct S { unsigned int a; BOOL b; char s[4] = \"a\\\"b\"; };\r\n"
     "} // namespace n\r\n";
 
-// The blocks after parsing the region of each edit as the editor would, checked against a fresh
-// full parse after every edit.
-// Returns how many of the parses met the old blocks again before the end of the text.
-int RunRandomEdits(unsigned nSeed, int nEdits)
+// The texts the laws run over: the golden inputs, and the sample.
+const char c_szSampleName[] = "sample";
+std::vector<std::string> LawTexts()
 {
-    static const char* const c_arPieces[] = {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x",
-                                             "int", "#include <a>", "http://q ", "//{{AFX", "//}}AFX", "\t", "/"};
-    std::mt19937 rng(nSeed);
-    std::string strSample;
-    for (int i = 0; i < 8; i++)
-        strSample += c_szSample;
-    auto ptrBuffer = NUVLexTestBuffer(strSample);
+    std::vector<std::string> ar = NUVLexTestGoldenInputs();
+    ar.push_back(c_szSampleName);
+    return ar;
+}
+std::string LawText(const std::string& strName)
+{
+    return strName == c_szSampleName ? std::string(c_szSample) : NUVLexTestReadData(strName);
+}
+
+// The text's lines with the line end given.
+std::string WithLineEnds(const std::string& strText, const char* pszEOL)
+{
+    std::string strOut;
+    for (size_t i = 0; i < strText.size(); i++)
+    {
+        if (strText[i] == '\r' || strText[i] == '\n')
+        {
+            strOut += pszEOL;
+            if (strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n')
+                i++;
+            continue;
+        }
+        strOut += strText[i];
+    }
+    return strOut;
+}
+
+// Edits parsed by region as the editor parses them, each checked against a fresh full parse.
+// Returns how many of the parses met the old blocks again before the end of the text.
+int RunRandomEdits(const std::string& strText, unsigned nSeed, int nEdits)
+{
+    CNUVRandomEdits edits(nSeed, {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x", "int", "#include <a>",
+                                  "http://q ", "//{{AFX", "//}}AFX", "\t", "/"});
+    auto ptrBuffer = NUVLexTestBuffer(strText);
     auto ptrSchema = NUVLexTestBuiltInSchema();
     auto ptrFresh = NUVLexTestBuiltInSchema();
     NUVLexTestParse(*ptrSchema, *ptrBuffer);
     int nRejoined = 0;
     for (int nEdit = 0; nEdit < nEdits; nEdit++)
     {
-        const int nRows = ptrBuffer->GetRowCount();
-        const int nRow = static_cast<int>(rng() % static_cast<unsigned>(nRows)) + 1;
-        const int nLen = ptrBuffer->GetLineCharCount(nRow);
-        const int nCol = static_cast<int>(rng() % static_cast<unsigned>(nLen + 1)) + 1;
-        NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
+        const NUV_RANDOM_EDIT edit = edits.Next(*ptrBuffer);
+        const std::string strBefore = NUVLexTestDumpBlocks(*ptrSchema);
+        // The text schema takes the iterator's 0-based columns.
+        const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol - 1);
         NUV_EDIT_POSITION posTo;
-        int nAction = 1;
-        if (rng() % 3 == 0 && ptrBuffer->GetRowCount() > 1)
+        if (edit.bInsert)
         {
-            nAction = 2;
-            int nToRow = nRow + static_cast<int>(rng() % 3 == 0 ? rng() % 2 : 0);
-            nToRow = std::min(nToRow, ptrBuffer->GetRowCount());
-            int nToCol = nToRow == nRow ? nCol + static_cast<int>(rng() % 6)
-                                        : static_cast<int>(rng() % static_cast<unsigned>(ptrBuffer->GetLineCharCount(nToRow) + 1)) + 1;
-            nToCol = std::min(nToCol, ptrBuffer->GetLineCharCount(nToRow) + 1);
-            if (nToRow == nRow && nToCol <= nCol)
-                nToCol = nCol + 1;
-            if (nToCol > ptrBuffer->GetLineCharCount(nToRow) + 1)
-                continue;
-            posTo = NUV_EDIT_POSITION(nToRow, nToCol - 1);
-            if (!ptrBuffer->DeleteText(nRow, nCol, nToRow, nToCol, FALSE))
-                continue;
+            NUV_EDIT_POSITION posEnd;
+            EXPECT_TRUE(ptrBuffer->InsertText(edit.strText.c_str(), edit.nRow, edit.nCol, FALSE, &posEnd));
+            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
         }
         else
         {
-            const char* pszPiece = c_arPieces[rng() % NUV_COUNTOF(c_arPieces)];
-            NUV_EDIT_POSITION posEnd;
-            EXPECT_TRUE(ptrBuffer->InsertText(pszPiece, nRow, nCol, FALSE, &posEnd));
-            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
+            if (!ptrBuffer->DeleteText(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol, FALSE))
+                continue;
+            posTo = NUV_EDIT_POSITION(edit.nToRow, edit.nToCol - 1);
         }
-        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nAction);
+        const NUVLexoraTextChange nChange = edit.bInsert ? nuvTextInserted : nuvTextDeleted;
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nChange);
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
-        const NUV_EDIT_POSITION posRegionEnd = nAction == 1 ? posTo : posFrom;
-        ptrSchema->ParseRange(TRUE, &iter, posFrom, posRegionEnd, FALSE);
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, edit.bInsert ? posTo : posFrom, FALSE);
         const auto stats = ptrSchema->GetLastParseStats();
         if (!stats.bFull && stats.posStop.nLine <= ptrBuffer->GetRowCount())
             nRejoined++;
@@ -94,26 +107,36 @@ int RunRandomEdits(unsigned nSeed, int nEdits)
         const std::string strActual = NUVLexTestDumpBlocks(*ptrSchema);
         if (strExpected != strActual)
         {
-            std::string strText;
+            std::string strNow;
             for (int i = 1; i <= ptrBuffer->GetRowCount(); i++)
-                strText += std::string(ptrBuffer->GetLineView(i)) + "\n";
-            ADD_FAILURE() << "seed " << nSeed << ", edit " << nEdit << " (action " << nAction << " at " << NUVLexTestPos(posFrom)
-                   << "-" << NUVLexTestPos(posTo) << ")\ntext:\n" << strText << "\nexpected:\n" << strExpected
-                   << "\nactual:\n" << strActual;
+                strNow += std::string(ptrBuffer->GetLineView(i)) + "\n";
+            ADD_FAILURE() << "seed " << nSeed << ", edit " << nEdit << " (" << (edit.bInsert ? "insert" : "delete") << " at "
+                          << NUVLexTestPos(posFrom) << "-" << NUVLexTestPos(posTo) << ")\ntext:\n" << strNow << "\nexpected:\n"
+                          << strExpected << "\nactual:\n" << strActual << "\nbefore the edit:\n" << strBefore;
             return nRejoined;
         }
     }
     return nRejoined;
 }
+
+class TextSchemaLawTest : public ::testing::TestWithParam<std::string>
+{
+};
 }
 
-TEST(NUVLexoraLexTextSchemaLaw, RandomEditsEqualFullParse)
+TEST_P(TextSchemaLawTest, RandomEditsEqualFullParse)
 {
+    // The text repeated to some 80 rows, so that edits meet the blocks around them.
+    const std::string strOne = LawText(GetParam());
+    ASSERT_FALSE(strOne.empty());
+    std::string strText = strOne;
+    while (std::count(strText.begin(), strText.end(), '\n') < 80)
+        strText += "\r\n" + strOne;
     const int nEdits = EditCount(350);
     int nRejoined = 0;
-    for (unsigned nSeed = 1; nSeed <= 6; nSeed++)
+    for (unsigned nSeed = 1; nSeed <= 3; nSeed++)
     {
-        nRejoined += RunRandomEdits(nSeed, nEdits);
+        nRejoined += RunRandomEdits(strText, nSeed, nEdits);
         if (HasFailure())
             return;
     }
@@ -121,7 +144,49 @@ TEST(NUVLexoraLexTextSchemaLaw, RandomEditsEqualFullParse)
     EXPECT_GT(nRejoined, nEdits / 4);
 }
 
-TEST(NUVLexoraLexTextSchemaLaw, LongParsesHandBlocksOverAsTheyGo)
+TEST_P(TextSchemaLawTest, TypingLineByLineEqualsFullParse)
+{
+    // The text typed a line at a time at its end, each line parsed as it comes.
+    auto ptrBuffer = NUVLexTestBuffer("");
+    auto ptrSchema = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    std::string strRest = WithLineEnds(LawText(GetParam()), "\r\n");
+    while (!strRest.empty())
+    {
+        const size_t nEnd = strRest.find("\r\n");
+        const std::string strLine = nEnd == std::string::npos ? strRest : strRest.substr(0, nEnd + 2);
+        strRest.erase(0, strLine.size());
+        const int nRow = std::max(ptrBuffer->GetRowCount(), 1);
+        const int nCol = ptrBuffer->GetLineCharCount(nRow) + 1;
+        NUV_EDIT_POSITION posEnd;
+        ASSERT_TRUE(ptrBuffer->InsertText(strLine.c_str(), nRow, nCol, FALSE, &posEnd));
+        const NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
+        const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nuvTextInserted);
+        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+        ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE);
+    }
+    auto ptrFresh = NUVLexTestBuiltInSchema();
+    NUVLexTestParse(*ptrFresh, *ptrBuffer);
+    EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema));
+}
+
+TEST_P(TextSchemaLawTest, CrLfTextGivesTheBlocksOfLfText)
+{
+    const std::string strText = LawText(GetParam());
+    auto Blocks = [](const std::string& str) {
+        auto ptrBuffer = NUVLexTestBuffer(str);
+        auto ptrSchema = NUVLexTestBuiltInSchema();
+        NUVLexTestParse(*ptrSchema, *ptrBuffer);
+        return NUVLexTestDumpBlocks(*ptrSchema);
+    };
+    EXPECT_EQ(Blocks(WithLineEnds(strText, "\n")), Blocks(WithLineEnds(strText, "\r\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextSchemaLawTest, ::testing::ValuesIn(LawTexts()),
+                         [](const auto& info) { return NUVLexTestCaseName(info.param); });
+
+TEST(TextSchemaLongTextTest, LongParsesHandBlocksOverAsTheyGo)
 {
     // More blocks than a parse collects before it hands them to the list, edited at both ends and
     // in the middle, and typed line by line at its end.
@@ -146,7 +211,7 @@ TEST(NUVLexoraLexTextSchemaLaw, LongParsesHandBlocksOverAsTheyGo)
         ASSERT_TRUE(ptrBuffer->InsertText(edit.pszText, edit.nRow, edit.nCol + 1, FALSE, &posEnd));
         const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol);
         const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
-        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, 1);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nuvTextInserted);
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
         EXPECT_TRUE(ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE) & NUVLexoraLexAnalyser::nuvParseFinished);
         NUVLexTestParse(*ptrFresh, *ptrBuffer);
@@ -154,35 +219,7 @@ TEST(NUVLexoraLexTextSchemaLaw, LongParsesHandBlocksOverAsTheyGo)
     }
 }
 
-TEST(NUVLexoraLexTextSchemaLaw, TypingLineByLineEqualsFullParse)
-{
-    // The sample typed a line at a time at the end of the text, each line parsed as it comes.
-    auto ptrBuffer = NUVLexTestBuffer("");
-    auto ptrSchema = NUVLexTestBuiltInSchema();
-    NUVLexTestParse(*ptrSchema, *ptrBuffer);
-    std::string strRest = c_szSample;
-    while (!strRest.empty())
-    {
-        const size_t nEnd = strRest.find("\r\n");
-        const std::string strLine = strRest.substr(0, nEnd + 2);
-        strRest.erase(0, nEnd + 2);
-        const int nRow = std::max(ptrBuffer->GetRowCount(), 1);
-        const int nCol = ptrBuffer->GetLineCharCount(nRow) + 1;
-        NUV_EDIT_POSITION posEnd;
-        ASSERT_TRUE(ptrBuffer->InsertText(strLine.c_str(), nRow, nCol, FALSE, &posEnd));
-        const NUV_EDIT_POSITION posFrom(nRow, nCol - 1);
-        const NUV_EDIT_POSITION posTo(posEnd.nLine, posEnd.nCol - 1);
-        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, 1);
-        CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
-        ptrSchema->ParseRange(TRUE, &iter, posFrom, posTo, FALSE);
-    }
-    auto ptrFresh = NUVLexTestBuiltInSchema();
-    NUVLexTestParse(*ptrFresh, *ptrBuffer);
-    EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema));
-    EXPECT_NE(std::string::npos, NUVLexTestDumpBlocks(*ptrSchema).find("c_CPPAfxInsertBlock_End"));
-}
-
-TEST(NUVLexoraLexTextSchemaLaw, EverySchemeFinishesWithBoundedBlocks)
+TEST(TextSchemaSchemeLawTest, EverySchemeFinishesWithBoundedBlocks)
 {
     // Schemes that could make a parse go round without moving on or make blocks without end:
     // classes that are always on and end at once or nest in themselves, classes started by class

@@ -184,7 +184,7 @@ TEST(NUVLexoraLexTextSchema, LookBehindDecidesTheSameAfterEdits)
             ASSERT_TRUE(ptrBuffer->DeleteText(2, 10, 2, 13, FALSE));
         const NUV_EDIT_POSITION posFrom(2, 9);
         const NUV_EDIT_POSITION posTo(2, bInsert ? 10 : 12);
-        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, bInsert ? 1 : 2);
+        ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, bInsert ? nuvTextInserted : nuvTextDeleted);
         CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
         ptrSchema->ParseRange(TRUE, &iter, posFrom, bInsert ? posTo : posFrom, FALSE);
         NUVLexTestParse(*ptrFresh, *ptrBuffer);
