@@ -3,6 +3,7 @@
 #   make test   builds everything and runs every test (native, Windows under Wine, end-to-end)
 #   make build  both builds: build/native (tests, sanitizers) and build/win (the program)
 #   make bench  the benchmarks (build/native-release)
+#   make lexora the optimised command-line highlighter, build/native-release/src/tools/lexora/lexora
 #   make measure-open  the time a 100 MB file takes to show in the program under Wine
 #   make measure-editor  repaints, Page Down and large rows of the edit control in the program under Wine
 #   make tsan   the threaded tests under the thread sanitizer (build/tsan)
@@ -16,7 +17,7 @@ TSAN       := build/tsan
 TSAN_TESTS := nuv_editor_lexer_parse_tests nuv_editor_lexer_config_tests nuv_editor_lexer_driver_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-editor clean
+.PHONY: all setup build native native-release lexora win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-editor clean
 
 all: build
 
@@ -44,6 +45,11 @@ tsan: setup $(TSAN)/build.ninja
 
 native-release: setup $(NATIVE_REL)/build.ninja
 	ninja -C $(NATIVE_REL) -j $(JOBS)
+
+# Only the highlighter of the release build (g++ -O3), not its benchmarks.
+lexora: setup $(NATIVE_REL)/build.ninja
+	ninja -C $(NATIVE_REL) -j $(JOBS) lexora
+	@echo "built $(NATIVE_REL)/src/tools/lexora/lexora"
 
 win: setup $(WIN)/build.ninja
 	ninja -C $(WIN) -j $(JOBS)

@@ -12,6 +12,7 @@
 #include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
+#include "editor/lexer/parse/NUVLexoraLexRowRunsWalk.h"
 #include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "editor/text/NUVLexoraTextIterator.h"
@@ -122,14 +123,14 @@ void BM_ReparseOneChar(benchmark::State& state)
     {
         NUV_EDIT_POSITION posEnd;
         buffer.InsertText(" ", nRow, 1, FALSE, &posEnd);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), 1);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), nuvTextInserted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), FALSE);
         }
         nBlocks += ptrSchema->GetLastParseStats().nNewBlocks;
         buffer.DeleteText(nRow, 1, nRow, 2, FALSE);
-        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, nuvTextInserted), nuvTextDeleted);
+        ptrSchema->ShiftBlocksAfterEdit(NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 1), nuvTextDeleted);
         {
             CNUVLexoraTextIterator iter(&buffer, 256);
             ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION(nRow, 0), NUV_EDIT_POSITION(nRow, 0), FALSE);
@@ -170,7 +171,10 @@ void BM_ReparseLineBreak(benchmark::State& state)
 BENCHMARK(BM_ReparseLineBreak)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The coloured runs of 50 rows near the start (0), in the middle (1) or near the end (2) of the
-// 10 MB or 100 MB text: the cost of finding a row's blocks does not grow with the rows before it.
+// 10 MB or 100 MB text, asked one row at a time as the painter does. Finding a row's blocks does not
+// grow with the rows before it, but it does with the blocks that enclose the row: the headers leave
+// a brace block open, so each copy of them in the 100 MB text lies one block deeper than the one
+// before. Counters: the row, the blocks that enclose it (depth), the seconds per row.
 void BM_RowRuns(benchmark::State& state)
 {
     CNUVLexoraBufferManager& buffer = Buffer(static_cast<int>(state.range(0)));
@@ -184,7 +188,33 @@ void BM_RowRuns(benchmark::State& state)
     for (auto _ : state)
         for (int r = nRow; r < nRow + 50; r++)
             ptrSchema->GetRowRuns(&iter, r, 0, -1, defaults, arRuns);
+    const auto ptrBlock = ptrSchema->GetBlockAt(NUV_EDIT_POSITION(nRow, 0));
     state.counters["row"] = nRow;
+    state.counters["depth"] = ptrBlock ? ptrBlock->m_nDepth : 0;
+    state.counters["sec_per_row"] = benchmark::Counter(50, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RowRuns)->ArgsProduct({{1, 10}, {0, 1, 2}})->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Every row's runs from one walk over the blocks, as lexora writes a whole text: the time per row
+// stays the same over the whole 10 MB or 100 MB text.
+void BM_RowRunsWalk(benchmark::State& state)
+{
+    CNUVLexoraBufferManager& buffer = Buffer(static_cast<int>(state.range(0)));
+    auto ptrSchema = NewSchema();
+    CNUVLexoraTextIterator iter(&buffer, 256);
+    ptrSchema->ParseRange(TRUE, &iter, NUV_EDIT_POSITION::POS_BEGIN, NUV_EDIT_POSITION(), FALSE);
+    size_t nRuns = 0;
+    for (auto _ : state)
+    {
+        CNUVLexoraLexRowRunsWalk walk(*ptrSchema, iter);
+        while (walk.NextRow())
+            nRuns += walk.GetRuns().size();
+    }
+    benchmark::DoNotOptimize(nRuns);
+    const double nRowsWalked = static_cast<double>(state.iterations()) * buffer.GetRowCount();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(TextBytes(buffer)));
+    state.counters["rows"] = buffer.GetRowCount();
+    state.counters["sec_per_row"] = benchmark::Counter(nRowsWalked, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RowRunsWalk)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

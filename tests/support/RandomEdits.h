@@ -22,6 +22,35 @@ struct NUV_RANDOM_EDIT
     std::string strText;
 };
 
+// Pieces of C-like code that open and close the built-in scheme's blocks: quotes, comments, braces,
+// line ends, escapes, an include, a URL and the wizard markers.
+inline std::vector<std::string> NUVCodeEditPieces()
+{
+    return {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x", "int", "#include <a>",
+            "http://q ", "//{{AFX", "//}}AFX", "\t", "/"};
+}
+
+// Makes the edit in the buffer and gives the range the text schema is told about, in the text
+// iterator's 0-based columns: the inserted text, or the deleted range's start and old end. FALSE
+// when the buffer refused the edit (nothing changed).
+inline bool NUVApplyRandomEdit(CNUVLexoraBufferManager& buffer, const NUV_RANDOM_EDIT& edit, NUV_EDIT_POSITION& posFrom,
+                               NUV_EDIT_POSITION& posTo)
+{
+    posFrom = NUV_EDIT_POSITION(edit.nRow, edit.nCol - 1);
+    if (edit.bInsert)
+    {
+        NUV_EDIT_POSITION posEnd;
+        if (!buffer.InsertText(edit.strText.c_str(), edit.nRow, edit.nCol, FALSE, &posEnd))
+            return false;
+        posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
+        return true;
+    }
+    if (!buffer.DeleteText(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol, FALSE))
+        return false;
+    posTo = NUV_EDIT_POSITION(edit.nToRow, edit.nToCol - 1);
+    return true;
+}
+
 class CNUVRandomEdits
 {
 public:

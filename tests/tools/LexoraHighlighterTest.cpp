@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/base/FileSystem.h"
+#include "support/FakeDbcsCodePage.h"
 #include "tools/lexora/NUVLexoraHighlighter.h"
 
 #ifndef NUV_TEST_DATA_DIR
@@ -47,7 +48,7 @@ std::string WriteTemp(const char* pszName, const std::string& strText)
 }
 }
 
-TEST(LexoraHighlighter, FormatsOfOneFile)
+TEST(LexoraHighlighterTest, FormatsOfOneFile)
 {
     const std::string strFile = WriteTemp("lexora_one.cpp", "int x; // note\n");
     const NUV_RESULT runs = RunLexora({"--format", "runs", strFile});
@@ -72,7 +73,7 @@ TEST(LexoraHighlighter, FormatsOfOneFile)
     std::remove(strFile.c_str());
 }
 
-TEST(LexoraHighlighter, ThemeAndOutputFile)
+TEST(LexoraHighlighterTest, ThemeAndOutputFile)
 {
     const std::string strFile = WriteTemp("lexora_theme.cpp", "// http://a b\n");
     const std::string strScheme = WriteTemp("lexora_cpp.schclass", "lexClass:\r\n name = c_C\r\n parent:file = <*.cpp>\r\n\r\n"
@@ -93,7 +94,67 @@ TEST(LexoraHighlighter, ThemeAndOutputFile)
         std::remove(str.c_str());
 }
 
-TEST(LexoraHighlighter, ConfigurationFileChoosesSchemesByExtension)
+// Without --theme, "Default" colours when the configuration has it; a configuration without it
+// colours with the scheme's own colours. A theme named with --theme must exist.
+TEST(LexoraHighlighterTest, ThemeChoice)
+{
+    const std::string strFile = WriteTemp("lexora_choice.cpp", "// x\n");
+    const std::string strScheme = WriteTemp("lexora_choice.schclass", "lexClass:\r\n name = c_C\r\n parent:file = <*.cpp>\r\n\r\n"
+                                                                    "lexClass:\r\n name = c_Note\r\n parent = c_C\r\n"
+                                                                    " start:tag = '//'\r\n end:tag = @eol\r\n"
+                                                                    " txt:colorFG = 0x112233\r\n");
+    const std::string strDark = WriteTemp("lexora_choice_dark.theme", "[c_Note]\r\ncolorFG=0xCCFF00\r\n");
+    const std::string strLight = WriteTemp("lexora_choice_light.theme", "[c_Note]\r\ncolorFG=0x0000FF\r\nBold=1\r\n");
+    const std::string strNoDefault = WriteTemp("lexora_choice.ini", "[Schemes]\r\nC = lexora_choice.schclass\r\n[Themes]\r\nDark = lexora_choice_dark.theme\r\n");
+    const std::string strWithDefault = WriteTemp("lexora_choice_default.ini", "[Schemes]\r\nC = lexora_choice.schclass\r\n[Themes]\r\n"
+                                                                              "Dark = lexora_choice_dark.theme\r\nDefault = lexora_choice_light.theme\r\n");
+    const std::string strNoThemes = WriteTemp("lexora_choice_none.ini", "[Schemes]\r\nC = lexora_choice.schclass\r\n");
+    struct CASE
+    {
+        const char* pszName;
+        std::vector<std::string> arArgs;
+        int nExit;
+        const char* pszOut;       // the runs written
+        const char* pszMessage;   // in the error stream
+    };
+    const CASE arCases[] = {
+        {"SchemeColoursWithoutDefault", {"--config", strNoDefault}, 0, "R1 0 4 #112233 - -\n", ""},
+        {"DefaultWhenThere", {"--config", strWithDefault}, 0, "R1 0 4 #0000ff - b\n", ""},
+        {"NamedTheme", {"--config", strNoDefault, "--theme", "DARK"}, 0, "R1 0 4 #ccff00 - -\n", ""},
+        {"NamedDefaultMissing", {"--config", strNoDefault, "--theme", "Default"}, 1, "", "unknown theme Default"},
+        {"UnknownNamed", {"--config", strWithDefault, "--theme", "Nope"}, 1, "", "unknown theme Nope"},
+        {"UnknownNamedWithoutThemes", {"--config", strNoThemes, "--theme", "Nope"}, 1, "", "unknown theme Nope"},
+        {"NoThemesAtAll", {"--config", strNoThemes}, 0, "R1 0 4 #112233 - -\n", ""},
+    };
+    for (const CASE& c : arCases)
+    {
+        std::vector<std::string> arArgs = c.arArgs;
+        arArgs.insert(arArgs.end(), {"--format", "runs", strFile});
+        const NUV_RESULT result = RunLexora(arArgs);
+        EXPECT_EQ(c.nExit, result.nExit) << c.pszName << ": " << result.strErr;
+        EXPECT_EQ(c.pszOut, result.strOut) << c.pszName;
+        EXPECT_NE(std::string::npos, result.strErr.find(c.pszMessage)) << c.pszName << ": " << result.strErr;
+    }
+    for (const std::string& str : {strFile, strScheme, strDark, strLight, strNoDefault, strWithDefault, strNoThemes})
+        std::remove(str.c_str());
+}
+
+// Runs count characters; the text written keeps each double-byte character whole.
+TEST(LexoraHighlighterTest, DoubleByteCharactersStayWhole)
+{
+    CFakeDbcsScope dbcs;
+    const std::string strFile = WriteTemp("lexora_dbcs.cpp", "int \x82\xA0; // \x82\xA0<\x82\n");
+    const NUV_RESULT runs = RunLexora({"--format", "runs", strFile});
+    EXPECT_EQ(0, runs.nExit) << runs.strErr;
+    EXPECT_EQ("R1 0 3 #0000ff #ffffff b\nR1 3 7 #000000 #ffffff -\nR1 7 13 #008200 #ffffff -\n", runs.strOut);
+    const NUV_RESULT html = RunLexora({strFile});
+    EXPECT_NE(std::string::npos, html.strOut.find(">int</span><span style=\"color:#000000;background:#ffffff;\"> \x82\xA0; </span>"
+                                                  "<span style=\"color:#008200;background:#ffffff;\">// \x82\xA0&lt;\x82</span>\n"))
+        << html.strOut;
+    std::remove(strFile.c_str());
+}
+
+TEST(LexoraHighlighterTest, ConfigurationFileChoosesSchemesByExtension)
 {
     const std::string strScheme = WriteTemp("lexora_words.schclass",
                                             "lexClass:\r\n name = c_Words\r\n parent:file = <*.w>\r\n\r\n"
@@ -111,7 +172,7 @@ TEST(LexoraHighlighter, ConfigurationFileChoosesSchemesByExtension)
         std::remove(str.c_str());
 }
 
-TEST(LexoraHighlighter, BadInputGivesAMessageAndAFailure)
+TEST(LexoraHighlighterTest, BadInputGivesAMessageAndAFailure)
 {
     const std::string strFile = WriteTemp("lexora_bad.cpp", "int\n");
     struct CASE
@@ -148,7 +209,7 @@ TEST(LexoraHighlighter, BadInputGivesAMessageAndAFailure)
 }
 
 // --watch keeps running and prints a line for each reloaded file while the files change.
-TEST(LexoraHighlighter, WatchPrintsEachReload)
+TEST(LexoraHighlighterTest, WatchPrintsEachReload)
 {
     const std::string strScheme = WriteTemp("lexora_watch.schclass", "lexClass:\r\n name = c_W\r\n parent:file = <*.w>\r\n");
     const std::string strTheme = WriteTemp("lexora_watch.theme", "[c_W]\r\ncolorFG=0x112233\r\n");
@@ -180,7 +241,7 @@ TEST(LexoraHighlighter, WatchPrintsEachReload)
 }
 
 // Reloads that arrive in one batch stop at the limit: --exit-after N writes exactly N lines.
-TEST(LexoraHighlighter, WatchStopsAfterExactlyTheLinesAskedFor)
+TEST(LexoraHighlighterTest, WatchStopsAfterExactlyTheLinesAskedFor)
 {
     std::string strIniText = "[Schemes]\r\n";
     std::vector<std::string> arSchemes;
@@ -205,7 +266,7 @@ TEST(LexoraHighlighter, WatchStopsAfterExactlyTheLinesAskedFor)
     std::remove(strIni.c_str());
 }
 
-TEST(LexoraHighlighter, AConfigurationFileOverTheLimitIsSaidToBeOne)
+TEST(LexoraHighlighterTest, AConfigurationFileOverTheLimitIsSaidToBeOne)
 {
     const std::string strFile = WriteTemp("lexora_large.cpp", "int\n");
     const std::string strIni = WriteTemp("lexora_large.ini", "[Schemes]\r\nCPP = x.schclass\r\n" + std::string(5u << 20, ';'));

@@ -85,7 +85,7 @@ public:
     BOOL m_bBuilt = FALSE;
 };
 
-TEST(ScrivoraBuiltInConfig, TextsUseCarriageReturnLineFeedThroughout)
+TEST(BuiltInConfigTest, TextsUseCarriageReturnLineFeedThroughout)
 {
     for (BOOL bReload : {FALSE, TRUE})
     {
@@ -95,7 +95,7 @@ TEST(ScrivoraBuiltInConfig, TextsUseCarriageReturnLineFeedThroughout)
     EXPECT_EQ(CScrivoraBuiltInConfig::GetConfigText(), "[Schemes]\r\nCPP\r\n[Themes]\r\nDefault\r\nAlternative\r\n");
 }
 
-TEST(ScrivoraBuiltInConfig, SchemeLoadsWithoutDiagnostics)
+TEST(BuiltInConfigTest, SchemeLoadsWithoutDiagnostics)
 {
     for (BOOL bReload : {FALSE, TRUE})
     {
@@ -114,7 +114,7 @@ TEST(ScrivoraBuiltInConfig, SchemeLoadsWithoutDiagnostics)
     }
 }
 
-TEST(ScrivoraBuiltInConfig, BuildsTheGoldenClassTrees)
+TEST(BuiltInConfigTest, BuildsTheGoldenClassTrees)
 {
     BuiltInConfig config(FALSE);
     NUVLexTestExpectGolden("full:\n" + NUVLexTestDumpTrees(config.m_schema.GetRoots(FALSE)) + "background:\n" +
@@ -122,7 +122,7 @@ TEST(ScrivoraBuiltInConfig, BuildsTheGoldenClassTrees)
                            "lexer/builtin_cpp.trees");
 }
 
-TEST(ScrivoraBuiltInConfig, KeywordAndDataTypeClassesHoldTheirWords)
+TEST(BuiltInConfigTest, KeywordAndDataTypeClassesHoldTheirWords)
 {
     BuiltInConfig config(FALSE);
     const CNUVLexoraLexClass& root = *config.m_schema.GetRoots(FALSE)[0];
@@ -155,7 +155,7 @@ TEST(ScrivoraBuiltInConfig, KeywordAndDataTypeClassesHoldTheirWords)
     EXPECT_EQ(root.GetAttributeInt("global:EditReparceInSeparateThread", FALSE, 0), 1);
 }
 
-TEST(ScrivoraBuiltInConfig, DefaultThemeGivesTheFirstScreensColours)
+TEST(BuiltInConfigTest, DefaultThemeGivesTheFirstScreensColours)
 {
     BuiltInConfig config(FALSE);
     const CNUVLexoraColorThemePtr ptrDefault = config.m_themes.GetTheme("Default");
@@ -186,7 +186,7 @@ TEST(ScrivoraBuiltInConfig, DefaultThemeGivesTheFirstScreensColours)
     EXPECT_EQ(url.nWeight, NUV_ATTR_NOTSET);
 }
 
-TEST(ScrivoraBuiltInConfig, AlternativeThemeReadsItsOwnPartWithDefaultAsParent)
+TEST(BuiltInConfigTest, AlternativeThemeReadsItsOwnPartWithDefaultAsParent)
 {
     BuiltInConfig config(FALSE);
     const CNUVLexoraColorThemePtr ptrAlternative = config.m_themes.GetTheme("alternative");
@@ -210,7 +210,7 @@ TEST(ScrivoraBuiltInConfig, AlternativeThemeReadsItsOwnPartWithDefaultAsParent)
     EXPECT_EQ(config.AttributesOf("c_CPPCommentML").clrFG, NUVColorFromRRGGBB(0x008200));
 }
 
-TEST(ScrivoraBuiltInConfig, ReloadVariantDiffersOnlyWhereItShould)
+TEST(BuiltInConfigTest, ReloadVariantDiffersOnlyWhereItShould)
 {
     BuiltInConfig config(TRUE);
     const CNUVLexoraLexClass& root = *config.m_schema.GetRoots(FALSE)[0];
@@ -243,7 +243,7 @@ TEST(ScrivoraBuiltInConfig, ReloadVariantDiffersOnlyWhereItShould)
     EXPECT_EQ(strPatched, strReload);
 }
 
-TEST(ScrivoraBuiltInConfig, SchemeFileRewrittenWithOneNewColourChangesOnlyThatValue)
+TEST(BuiltInConfigTest, SchemeFileRewrittenWithOneNewColourChangesOnlyThatValue)
 {
     const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "builtin_rewrite.schclass";
     const CString strScheme = CScrivoraBuiltInConfig::GetSchemeText();
@@ -270,7 +270,7 @@ TEST(ScrivoraBuiltInConfig, SchemeFileRewrittenWithOneNewColourChangesOnlyThatVa
     std::filesystem::remove(path);
 }
 
-TEST(ScrivoraBuiltInConfig, WordListsAreBoundsChecked)
+TEST(BuiltInConfigTest, WordListsAreBoundsChecked)
 {
     EXPECT_EQ(CScrivoraBuiltInConfig::GetKeywordCount(), 92);
     EXPECT_EQ(CScrivoraBuiltInConfig::GetDataTypeCount(), 21);

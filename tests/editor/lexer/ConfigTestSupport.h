@@ -15,6 +15,7 @@
 #include "editor/lexer/schema/NUVLexoraColorTheme.h"
 #include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/lexer/TextSchemaTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace configtest
 {
@@ -51,40 +52,11 @@ inline COLORREF ColourOf(CNUVLexoraLexTextSchema& schemaTemplate, const char* ps
     return arRuns.empty() ? NUV_COLOR_NOTSET : arRuns[0].clrBlock[0].GetEffective();
 }
 
-// A folder of its own for one test, removed afterwards.
-class CTempFolder
+// A configuration folder of its own for one test, with a subfolder "sub".
+class CConfigFolder : public CTempFolder
 {
 public:
-    CTempFolder()
-    {
-        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        // A random part: several test programs may run at once.
-        m_path = std::filesystem::temp_directory_path() /
-                 ("nuv-config-" + std::string(pInfo->test_suite_name()) + "-" + pInfo->name() + "-" + std::to_string(std::random_device{}()));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path / "sub");
-    }
-    ~CTempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string Path(const std::string& strName) const { return (m_path / strName).string(); }
-    // Writes the file; a differing size makes the polling see a change at once.
-    std::string Write(const std::string& strName, const std::string& strText) const
-    {
-        const std::string strPath = Path(strName);
-        std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strText;
-        return strPath;
-    }
-    void Remove(const std::string& strName) const
-    {
-        std::error_code ec;
-        std::filesystem::remove(m_path / strName, ec);
-    }
-
-private:
-    std::filesystem::path m_path;
+    CConfigFolder() : CTempFolder("nuv-config") { MakeFolder("sub"); }
 };
 
 // One event as the recorder saw it on its thread.

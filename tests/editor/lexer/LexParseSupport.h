@@ -8,20 +8,18 @@
 #include "editor/lexer/parse/NUVLexoraLexParseEngine.h"
 #include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/text/NUVLexoraBufferManager.h"
+#include "support/BufferBytes.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/base/Archive.h"
 #include "framework/base/MemFile.h"
 
-using CNUVBufferPtr = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>;
+using CNUVBufferPtr = CBufferPtr;
 
 // A buffer holding the bytes (line ends of any style), with a file extension.
-inline CNUVBufferPtr NUVLexTestBuffer(std::string_view bytes, const char* pszExt = ".cpp")
+inline CBufferPtr NUVLexTestBuffer(std::string_view bytes, const char* pszExt = ".cpp")
 {
-    CNUVBufferPtr ptr = NUVMakeShared<CNUVLexoraBufferManager>();
-    std::string strCopy(bytes);
-    CMemFile file(reinterpret_cast<BYTE*>(strCopy.data()), static_cast<UINT>(strCopy.size()));
-    CArchive ar(&file, CArchive::load);
-    ptr->TransferText(ar, 0, TRUE, 0xFFFFFFFF, pszExt);
+    CBufferPtr ptr = NewBuffer();
+    LoadInto(*ptr, bytes, 0, pszExt);
     return ptr;
 }
 

@@ -13,6 +13,7 @@
 #include "editor/text/NUVLexoraLineMarksManager.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
 #include "support/FakeDbcsCodePage.h"
+#include "support/RandomEdits.h"
 
 namespace
 {
@@ -433,9 +434,12 @@ void Apply(CMarksModel& model, const NUV_MODEL_EDIT& edit, BOOL bInverse)
 
 void RunMarksLaw(BOOL bDbcs, unsigned nSeed)
 {
-    std::mt19937 rng(nSeed);
+    std::vector<std::string> arPieces{"a", "bc", "\r\n", "\t", "xyz", "\r\n"};
+    if (bDbcs)
+        arPieces.push_back("\x82\xA0");
+    CNUVRandomEdits edits(nSeed, arPieces);
+    std::mt19937& rng = edits.Rng();
     const char* const arKinds[] = {NUV_LINEMARK_BOOKMARK, NUV_LINEMARK_BREAKPOINT, NUV_LINEMARK_COLLAPSED};
-    const char* const arPieces[] = {"a", "bc", "\r\n", "\t", "xyz", "\r\n", "\x82\xA0"};
     for (int nRound = 0; nRound < 1500; nRound++)
     {
         CBufferPtr ptr = LoadBytes("alpha\r\n\r\nbeta gamma\r\ndelta\r\n\r\nepsilon\r\nzeta");
@@ -446,14 +450,9 @@ void RunMarksLaw(BOOL bDbcs, unsigned nSeed)
         std::vector<std::vector<NUV_MODEL_EDIT>> arSteps;
         size_t nDone = 0;
         NUV_EDIT_POSITION a, b;
-        auto anyRow = [&] { return 1 + static_cast<int>(rng() % static_cast<unsigned>(ptr->GetRowCount())); };
-        auto anyCol = [&](int nRow) { return 1 + static_cast<int>(rng() % static_cast<unsigned>(ptr->GetLineCharCount(nRow) + 1)); };
-        auto text = [&] {
-            std::string str;
-            for (int i = static_cast<int>(rng() % 4); i >= 0; i--)
-                str += arPieces[rng() % (bDbcs ? 7 : 6)];
-            return CString(str);
-        };
+        auto anyRow = [&] { return edits.AnyPlace(*ptr).nLine; };
+        auto anyCol = [&](int nRow) { return edits.AnyCol(*ptr, nRow); };
+        auto text = [&] { return CString(edits.AnyText(1 + static_cast<int>(edits.Below(4))).c_str()); };
         // An edit of the text as the edit control makes it: the primitive, then the marks.
         // (Overwriting ends a group, so a group holds insertions and deletions only.)
         auto edit = [&](std::vector<NUV_MODEL_EDIT>& arEdits, BOOL bGroup) {

@@ -9,6 +9,7 @@
 #include "editor/text/NUVLexoraBufferCommand.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
 #include "support/FakeDbcsCodePage.h"
+#include "support/RandomEdits.h"
 
 namespace
 {
@@ -302,19 +303,22 @@ Strings Snapshot(const CNUVLexoraBufferManager& buffer)
 }
 
 // One random edit through the buffer's primitives, recorded as one undo step (or none).
-void RandomEdit(CNUVLexoraBufferManager& buffer, std::mt19937& rng, BOOL bDbcs)
+// The texts the edits are made of; with bDbcs, double-byte characters too.
+std::vector<std::string> EditPieces(BOOL bDbcs)
 {
-    static const char* const s_arPieces[] = {"a", "B", " ", "  ", "\t", "\r\n", "\n", "\r", "xyz", "\n\r"};
-    static const char* const s_arDbcs[] = {"\x82\xA0", "\x9F" "a"};
-    auto text = [&]() {
-        std::string str;
-        for (int i = static_cast<int>(rng() % 5); i >= 0; i--)
-            str += (bDbcs && rng() % 3 == 0) ? s_arDbcs[rng() % 2] : s_arPieces[rng() % 10];
-        return CString(str);
-    };
-    const int nRows = buffer.GetRowCount();
-    auto row = [&]() { return 1 + static_cast<int>(rng() % static_cast<unsigned>(nRows + 2)); };
-    auto col = [&](int nRow) { return 1 + static_cast<int>(rng() % static_cast<unsigned>(buffer.GetLineCharCount(nRow) + 4)); };
+    std::vector<std::string> ar{"a", "B", " ", "  ", "\t", "\r\n", "\n", "\r", "xyz", "\n\r"};
+    if (bDbcs)
+        ar.insert(ar.end(), {"\x82\xA0", "\x9F" "a", "\x82\xA0", "\x9F" "a"});
+    return ar;
+}
+
+// One edit anywhere, places past the last row and the row ends included.
+void RandomEdit(CNUVLexoraBufferManager& buffer, CNUVRandomEdits& edits)
+{
+    std::mt19937& rng = edits.Rng();
+    auto text = [&]() { return CString(edits.AnyText(1 + static_cast<int>(edits.Below(5))).c_str()); };
+    auto row = [&]() { return edits.AnyPlace(buffer, 2).nLine; };
+    auto col = [&](int nRow) { return edits.AnyCol(buffer, nRow, 3); };
     CNUVLexoraUndoRedoManager& undo = *buffer.GetUndoManager();
     const BOOL bGroup = rng() % 2;
     if (bGroup)
@@ -357,7 +361,8 @@ void RandomEdit(CNUVLexoraBufferManager& buffer, std::mt19937& rng, BOOL bDbcs)
 
 void RunLaws(BOOL bDbcs, unsigned nSeed)
 {
-    std::mt19937 rng(nSeed);
+    CNUVRandomEdits edits(nSeed, EditPieces(bDbcs));
+    std::mt19937& rng = edits.Rng();
     const char* const arStarts[] = {"abc\r\ndef\r\n\tghi", "x", "one\ntwo\nthree\n", "  lead\r\n\r\ntrail  "};
     for (int nRound = 0; nRound < 2000; nRound++)
     {
@@ -397,7 +402,7 @@ void RunLaws(BOOL bDbcs, unsigned nSeed)
             else
             {
                 const Strings arBefore = Snapshot(*ptr);
-                RandomEdit(*ptr, rng, bDbcs);
+                RandomEdit(*ptr, edits);
                 // A recorded step ends the history; opening a group drops the redo tail even when
                 // nothing is recorded.
                 if (!undo.CanRedo())

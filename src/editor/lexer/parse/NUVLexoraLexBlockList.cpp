@@ -44,6 +44,7 @@ CNUVLexoraLexBlockList::PAGE* CNUVLexoraLexBlockList::NewPage()
     pPage->nCount = 0;
     pPage->nLineDelta = 0;
     pPage->nMinDepth = INT_MAX;
+    std::fill(std::begin(pPage->arGroupMinDepth), std::end(pPage->arGroupMinDepth), INT_MAX);
     return pPage;
 }
 
@@ -194,17 +195,32 @@ int CNUVLexoraLexBlockList::GetParent(int nIndex) const
     if (nDepth == 0)
         return -1;
     // Back through the page, then to the last earlier page that holds something shallower.
-    const PAGE& own = *m_arPages[static_cast<size_t>(nPage)];
-    for (int i = nOffset - 1; i >= 0; i--)
-        if (own.ar[i].GetDepth() < nDepth)
-            return m_arPageStart[static_cast<size_t>(nPage)] + i;
+    const int nOwn = FindShallowerInPage(*m_arPages[static_cast<size_t>(nPage)], nOffset, nDepth);
+    if (nOwn >= 0)
+        return m_arPageStart[static_cast<size_t>(nPage)] + nOwn;
     nPage = FindPageBelowDepth(static_cast<size_t>(nPage), nDepth);
     if (nPage < 0)
         return -1;
     const PAGE& page = *m_arPages[static_cast<size_t>(nPage)];
-    for (int i = page.nCount - 1; i >= 0; i--)
-        if (page.ar[i].GetDepth() < nDepth)
-            return m_arPageStart[static_cast<size_t>(nPage)] + i;
+    const int nFound = FindShallowerInPage(page, page.nCount, nDepth);
+    return nFound >= 0 ? m_arPageStart[static_cast<size_t>(nPage)] + nFound : -1;
+}
+
+int CNUVLexoraLexBlockList::FindShallowerInPage(const PAGE& page, int nBefore, int nDepth)
+{
+    int i = std::min(nBefore, page.nCount) - 1;
+    while (i >= 0)
+    {
+        const int nGroupStart = i - i % c_nGroupSize;
+        if (page.arGroupMinDepth[i / c_nGroupSize] >= nDepth)
+        {
+            i = nGroupStart - 1;
+            continue;
+        }
+        for (; i >= nGroupStart; i--)
+            if (page.ar[i].GetDepth() < nDepth)
+                return i;
+    }
     return -1;
 }
 
@@ -238,9 +254,15 @@ int CNUVLexoraLexBlockList::FindPageBelowDepth(size_t nBefore, int nDepth) const
 void CNUVLexoraLexBlockList::UpdateMinDepth(size_t nPage)
 {
     PAGE& page = *m_arPages[nPage];
-    int nMin = INT_MAX;
+    std::fill(std::begin(page.arGroupMinDepth), std::end(page.arGroupMinDepth), INT_MAX);
     for (int i = 0; i < page.nCount; i++)
-        nMin = std::min(nMin, page.ar[i].GetDepth());
+    {
+        int& nGroupMin = page.arGroupMinDepth[i / c_nGroupSize];
+        nGroupMin = std::min(nGroupMin, page.ar[i].GetDepth());
+    }
+    int nMin = INT_MAX;
+    for (const int nGroupMin : page.arGroupMinDepth)
+        nMin = std::min(nMin, nGroupMin);
     page.nMinDepth = nMin;
     size_t nNode = m_nLeaves + nPage;
     m_arMinDepthTree[nNode] = nMin;
@@ -304,10 +326,12 @@ void CNUVLexoraLexBlockList::Replace(int nFrom, int nTo, const NUV_LEX_BLOCKREC*
             pOut = NewPage();
             arNew.push_back(pOut);
         }
+        int& nGroupMin = pOut->arGroupMinDepth[pOut->nCount / c_nGroupSize];
         NUV_LEX_BLOCKREC& out = pOut->ar[pOut->nCount++];
         out = rec;
         out.nStartLine += nDelta;
         out.nEndLine += nDelta;
+        nGroupMin = std::min(nGroupMin, out.GetDepth());
         pOut->nMinDepth = std::min(pOut->nMinDepth, out.GetDepth());
     };
     if (nFirstPage < m_arPages.size())

@@ -94,11 +94,16 @@ public:
     size_t GetMemoryBytes() const;
 
 private:
+    // Records of a page are grouped by c_nGroupSize for the search of a shallower block.
+    static constexpr int c_nGroupSize = 32;
+    static constexpr int c_nGroups = c_nPageSize / c_nGroupSize;
+
     struct PAGE
     {
         int nCount;
         int nLineDelta;   // added to every stored line of the page
         int nMinDepth;
+        int arGroupMinDepth[c_nGroups];   // invariant: the least depth in each group (INT_MAX when empty)
         NUV_LEX_BLOCKREC ar[c_nPageSize];
     };
 
@@ -109,6 +114,9 @@ private:
     // Recomputes the page starts and minimum depths after a change of pages.
     void Reindex();
     void UpdateMinDepth(size_t nPage);
+    // The last record of the page before nBefore that is shallower than nDepth, or -1: groups
+    // without one are passed over whole.
+    static int FindShallowerInPage(const PAGE& page, int nBefore, int nDepth);
     // The last page before nBefore holding a block shallower than nDepth, or -1.
     int FindPageBelowDepth(size_t nBefore, int nDepth) const;
     int64_t GetPageFirstKey(size_t nPage) const;

@@ -47,9 +47,12 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
             value.nVariable = ptr->m_Variable.m_nID;
             value.bNot = ptr->m_Variable.IsInverted();
             const CString strChars = ptr->m_Variable.GetChars();
+            bool arInSet[256] = {};
+            for (const char ch : strChars.Str())
+                arInSet[static_cast<BYTE>(ch)] = true;
             for (int i = 0; i < 256; i++)
             {
-                const BOOL bInSet = i != 0 && strChars.Find(static_cast<char>(i)) >= 0;
+                const BOOL bInSet = i != 0 && arInSet[i];
                 if (value.bNot ? !bInSet && i != 0 : bInSet)
                     m_arFirst[i] = true;
             }
@@ -155,11 +158,10 @@ int CNUVLexoraLexTagMatcher::MatchBefore(const char* pText, int nBack) const
 int CNUVLexoraLexRunTable::GetNameId(const CString& strName)
 {
     const CString strLower = NUVLexLower(NUVLexTrimmed(strName));
-    for (size_t i = 0; i < m_arNames.size(); i++)
-        if (m_arNames[i] == strLower)
-            return static_cast<int>(i);
-    m_arNames.push_back(strLower);
-    return static_cast<int>(m_arNames.size()) - 1;
+    const auto [it, bNew] = m_mapNameIds.try_emplace(strLower, static_cast<int>(m_arNames.size()));
+    if (bNew)
+        m_arNames.push_back(strLower);
+    return it->second;
 }
 
 int CNUVLexoraLexRunTable::AddTree(CNUVLexoraLexClass* pClass, int nParent, BOOL bBackground)
@@ -191,6 +193,7 @@ void CNUVLexoraLexRunTable::Build(CNUVLexoraLexClassSchema& schema)
     m_arBgRoots.clear();
     m_arFullRoots.clear();
     m_arNames.clear();
+    m_mapNameIds.clear();
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(TRUE))
         m_arBgRoots.push_back(AddTree(ptrRoot.Get(), -1, TRUE));
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(FALSE))

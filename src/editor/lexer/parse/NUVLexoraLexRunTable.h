@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
@@ -150,6 +151,7 @@ private:
     std::vector<NUV_LEX_RUNCLASS> m_arEntries;
     std::vector<int> m_arBgRoots, m_arFullRoots;
     std::vector<CString> m_arNames;   // lower-cased
+    std::unordered_map<CString, int> m_mapNameIds;   // a lower-cased name's index in m_arNames
     int m_nMaxLookAhead = 0;
     int m_nMaxLookBehind = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "editor/lexer/schema/NUVLexoraLexClass_file.h"
 #include "editor/lexer/parse/NUVLexoraLexParseEngine.h"
+#include "editor/lexer/parse/NUVLexoraLexRowRuns.h"
 #include "editor/lexer/parse/NUVLexoraLexRunTable.h"
 #include "editor/text/NUVLexoraTextIterator.h"
 #include "framework/base/TickSource.h"
@@ -658,34 +659,8 @@ BOOL CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFir
     const int nTo = nLastCol < 0 ? nRowLen : std::min(nRowLen, nLastCol + 1);
     if (nRow < 1 || nTo <= nFrom)
         return TRUE;
-    struct RUN
-    {
-        int nFrom;
-        int nTo;
-        int nEntry;   // -1: the defaults
-    };
-    std::vector<RUN> arPieces{RUN{nFrom, nTo, -1}};
-    // Paints [a, b) with an entry over what is there; the pieces stay sorted and apart.
-    auto Overlay = [&arPieces](int a, int b, int nEntry) {
-        auto it = std::upper_bound(arPieces.begin(), arPieces.end(), a, [](int n, const RUN& r) { return n < r.nTo; });
-        if (it == arPieces.end())
-            return;
-        const size_t nFirst = static_cast<size_t>(it - arPieces.begin());
-        size_t nLast = nFirst;
-        while (nLast + 1 < arPieces.size() && arPieces[nLast + 1].nFrom < b)
-            nLast++;
-        const RUN first = arPieces[nFirst];
-        const RUN last = arPieces[nLast];
-        std::vector<RUN> arNew;
-        if (first.nFrom < a)
-            arNew.push_back(RUN{first.nFrom, a, first.nEntry});
-        arNew.push_back(RUN{a, b, nEntry});
-        if (last.nTo > b)
-            arNew.push_back(RUN{b, last.nTo, last.nEntry});
-        arPieces.erase(arPieces.begin() + static_cast<std::ptrdiff_t>(nFirst),
-                       arPieces.begin() + static_cast<std::ptrdiff_t>(nLast + 1));
-        arPieces.insert(arPieces.begin() + static_cast<std::ptrdiff_t>(nFirst), arNew.begin(), arNew.end());
-    };
+    CNUVLexoraLexRowRuns pieces;
+    pieces.Reset(nFrom, nTo);
 
     CSingleLock lockData(&m_lockData);
     const BOOL bLocked = lockData.Lock(c_nPaintWaitMs);
@@ -703,34 +678,12 @@ BOOL CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFir
             const int a2 = std::max(a, nFrom);
             const int b2 = std::min(b, nTo);
             if (a2 < b2)
-                Overlay(a2, b2, rec.nEntry);
+                pieces.Overlay(a2, b2, rec.nEntry);
         };
         // A long row: blocks that end before the range or start after it cannot colour it.
         ForEachBlockOnRow(list, nRow, Visit, nFrom, nTo);
     }
-    arRuns.reserve(arPieces.size());
-    for (const RUN& piece : arPieces)
-    {
-        NUV_EDIT_TEXTBLOCK run = defaults;
-        run.nPos = piece.nFrom;
-        run.nNextBlockPos = piece.nTo;
-        if (piece.nEntry >= 0 && bLocked)
-        {
-            const NUV_EDIT_TEXTATTRIBUTES& attr = m_ptrTable->Get(piece.nEntry).attr;
-            if (attr.clrFG != NUV_COLOR_NOTSET)
-                run.clrBlock[0].SetCustomValue(attr.clrFG);
-            if (attr.clrBK != NUV_COLOR_NOTSET)
-                run.clrBlock[1].SetCustomValue(attr.clrBK);
-            if (attr.clrSelFG != NUV_COLOR_NOTSET)
-                run.clrBlock[3].SetCustomValue(attr.clrSelFG);
-            if (attr.clrSelBK != NUV_COLOR_NOTSET)
-                run.clrBlock[4].SetCustomValue(attr.clrSelBK);
-            run.lf.lfWeight = attr.nWeight;
-            run.lf.lfItalic = static_cast<BYTE>(attr.nItalic);
-            run.lf.lfUnderline = static_cast<BYTE>(attr.nUnderline);
-        }
-        arRuns.push_back(run);
-    }
+    pieces.GetTextBlocks(*m_ptrTable, defaults, arRuns);
     return bLocked;
 }
 

@@ -173,6 +173,7 @@ protected:
 private:
     class CProgress;
     friend class CProgress;
+    friend class CNUVLexoraLexRowRunsWalk;   // reads the blocks and the run table under the data lock
 
     // Prepares the run table from the class schema (both locks held).
     void Prepare();

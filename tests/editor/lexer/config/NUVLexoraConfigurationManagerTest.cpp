@@ -40,7 +40,7 @@ protected:
         return m_folder.Write("Lexora.ini", "; scheme and theme files\r\n[Schemes]\r\n" + strSchemes + "\r\n[Themes]\r\n" + strThemes + "\r\n");
     }
 
-    CTempFolder m_folder;
+    CConfigFolder m_folder;
     CManagerPtr m_ptrManager = NewManager();
     CEventRecorder m_recorder;
 };

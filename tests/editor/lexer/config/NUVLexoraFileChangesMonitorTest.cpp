@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base/FileSystem.h"
+#include "support/TempFolder.h"
 
 using namespace NUVLexoraLexAnalyser;
 
@@ -54,16 +55,9 @@ private:
 class FileChangesMonitorTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("nuv-monitor-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "sub");
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { m_folder.MakeFolder("sub"); }
 
-    std::string PathOf(const char* pszName) const { return (m_folder / pszName).string(); }
+    std::string PathOf(const char* pszName) const { return m_folder.Path(pszName); }
     static void Write(const std::string& strPath, const std::string& strText)
     {
         std::ofstream(strPath, std::ios::binary) << strText;
@@ -75,7 +69,7 @@ protected:
         return status.nLastWriteTime;
     }
 
-    std::filesystem::path m_folder;
+    CTempFolder m_folder{"nuv-monitor"};
 };
 }
 
@@ -119,7 +113,7 @@ TEST_F(FileChangesMonitorTest, RelativePathsResolveInTheBaseFolderAndDeletedFile
     Write(PathOf("default.ini"), "[c_CPP]\r\n");
     Write(PathOf("sub/moved.ini"), "x");
     CNUVLexoraFileChangesMonitor monitor;
-    monitor.SetBaseFolder(m_folder.string().c_str());
+    monitor.SetBaseFolder(m_folder.GetPath().string().c_str());
     CString strRelative = "default.ini";
     EXPECT_TRUE(monitor.AddFile(strRelative, CNUVLexoraFileChangesMonitor::nuvFileTheme));
     EXPECT_EQ(strRelative, CString(NUVFileSystem::GetFullPath(PathOf("default.ini").c_str())));
@@ -161,7 +155,7 @@ TEST_F(FileChangesMonitorTest, PathsAreComparedAsTheFileSystemComparesThem)
     CNUVLexoraFileChangesMonitor monitor;
     CString strUpper = PathOf("Scheme.schclass").c_str();
     CString strLower = PathOf("scheme.schclass").c_str();
-    CString strDotted = (m_folder.string() + "/sub/.././Scheme.schclass").c_str();
+    CString strDotted = (m_folder.GetPath().string() + "/sub/.././Scheme.schclass").c_str();
     ASSERT_TRUE(monitor.AddFile(strUpper, CNUVLexoraFileChangesMonitor::nuvFileScheme));
     ASSERT_TRUE(monitor.AddFile(strLower, CNUVLexoraFileChangesMonitor::nuvFileScheme));
     ASSERT_TRUE(monitor.AddFile(strDotted, CNUVLexoraFileChangesMonitor::nuvFileTheme));

@@ -111,7 +111,7 @@ TEST_F(BufferParsingTest, EditsAndUndoEndInTheBlocksOfAFullParse)
 
 TEST_F(BufferParsingTest, ConfigurationEventsReachTheBufferListenersWithTheirPayloads)
 {
-    CTempFolder folder;
+    CConfigFolder folder;
     folder.Write("alpha.schclass", SchemeText("c_Alpha", "*.a"));
     folder.Write("Default.thm", ThemeText("c_Alpha", "0x0000AA"));
     const std::string strIni = folder.Write("Lexora.ini", "[Schemes]\r\nAlpha = alpha.schclass\r\n[Themes]\r\nDefault = Default.thm\r\n");

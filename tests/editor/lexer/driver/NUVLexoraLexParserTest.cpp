@@ -12,6 +12,7 @@
 
 #include "common/NUVNotifyThreadDispatcher.h"
 #include "editor/lexer/ConfigTestSupport.h"
+#include "support/RandomEdits.h"
 
 using namespace NUVLexoraLexAnalyser;
 using namespace configtest;
@@ -306,29 +307,22 @@ TEST(LexParserTest, IdleExitNeverLosesARequest)
 // parser is idle the blocks equal a full parse of the final text.
 TEST(LexParserTest, BackgroundParsingEndsInTheBlocksOfAFullParse)
 {
-    static const char* const c_arPieces[] = {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x",
-                                             "int", "#include <a>", "http://q ", "//{{AFX", "//}}AFX", "\t"};
     for (int nSeed = 1; nSeed <= SeedCount(6); nSeed++)
     {
-        std::mt19937 rng(static_cast<unsigned>(nSeed));
-        const CNUVLexoraLexParserSchemaOptions options = ShortWaits(static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 20));
+        CNUVRandomEdits edits(static_cast<unsigned>(nSeed), NUVCodeEditPieces());
+        const CNUVLexoraLexParserSchemaOptions options =
+            ShortWaits(static_cast<int>(edits.Below(3)), 1 + static_cast<int>(edits.Below(20)));
         PARSED_TEXT text(Repeat(9), &options);
         text.ptrParser->StartFullParse(text.ptrBuffer.Get(), TRUE);
         for (int nEdit = 0; nEdit < 80; nEdit++)
         {
-            CNUVLexoraBufferManager& buffer = *text.ptrBuffer;
-            const int nRow = static_cast<int>(rng() % static_cast<unsigned>(buffer.GetRowCount())) + 1;
-            const int nCol = static_cast<int>(rng() % static_cast<unsigned>(buffer.GetLineCharCount(nRow) + 1)) + 1;
-            if (rng() % 3 == 0)
-            {
-                const int nToCol = std::min(nCol + 1 + static_cast<int>(rng() % 5), buffer.GetLineCharCount(nRow) + 1);
-                if (nToCol > nCol)
-                    text.Delete(nRow, nCol, nRow, nToCol);
-            }
+            const NUV_RANDOM_EDIT edit = edits.Next(*text.ptrBuffer);
+            if (edit.bInsert)
+                text.Insert(edit.strText.c_str(), edit.nRow, edit.nCol);
             else
-                text.Insert(c_arPieces[rng() % NUV_COUNTOF(c_arPieces)], nRow, nCol);
-            if (rng() % 4 == 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
+                text.Delete(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol);
+            if (edits.OneIn(4))
+                std::this_thread::sleep_for(std::chrono::microseconds(edits.Below(2000)));
             CNUVNotifyThreadDispatcher::PumpCurrentThread();
         }
         ASSERT_TRUE(text.ptrParser->WaitUntilIdle(60000)) << "seed " << nSeed;

@@ -48,7 +48,7 @@ void ExpectParentsAndStarts(const CNUVLexoraLexBlockList& list, const std::vecto
 }
 }
 
-TEST(NUVLexoraLexBlockList, ParentsAndPositionsAcrossPages)
+TEST(BlockListTest, ParentsAndPositionsAcrossPages)
 {
     std::mt19937 rng(7);
     NUV_LEX_BLOCKREC file{};
@@ -82,5 +82,10 @@ TEST(NUVLexoraLexBlockList, ParentsAndPositionsAcrossPages)
     rec.SetDepth(1);
     list.Set(14000, rec);
     arCopy[14000].SetDepth(1);
+    ExpectParentsAndStarts(list, arCopy);
+    // The same depth raised again: the shallow block must no longer be found as anyone's parent.
+    rec.SetDepth(40);
+    list.Set(14000, rec);
+    arCopy[14000].SetDepth(40);
     ExpectParentsAndStarts(list, arCopy);
 }

@@ -61,7 +61,7 @@ std::string LongText(int nFunctions)
 }
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, ShiftMovesBlocksWithTheirText)
+TEST(TextSchemaEditTest, ShiftMovesBlocksWithTheirText)
 {
     NUV_PARSED parsed = Parsed("a\r\nb /* c */ int\r\n");
     CNUVLexoraLexTextSchema& schema = *parsed.ptrSchema;
@@ -83,7 +83,7 @@ TEST(NUVLexoraLexTextSchemaEdit, ShiftMovesBlocksWithTheirText)
     EXPECT_FALSE(FindBlock(*other.ptrSchema, "c_CPPCommentML")->m_posEnd.IsValidData());
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, PositionsBeyondPackedKeysStayInOrder)
+TEST(TextSchemaEditTest, PositionsBeyondPackedKeysStayInOrder)
 {
     // Columns past 4095 and lines past 1,048,575: the blocks of such rows are found and coloured.
     std::string strText(5000, ' ');
@@ -98,7 +98,7 @@ TEST(NUVLexoraLexTextSchemaEdit, PositionsBeyondPackedKeysStayInOrder)
     EXPECT_EQ(NUV_EDIT_POSITION(1100001, 5005), FindBlock(*parsed.ptrSchema, "c_CPPCommentML")->m_posStart);
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, TypingInACommentReparsesLittle)
+TEST(TextSchemaEditTest, TypingInACommentReparsesLittle)
 {
     NUV_PARSED parsed = Parsed(LongText(2000));
     const int nBlocks = parsed.ptrSchema->GetBlockCount();
@@ -112,7 +112,7 @@ TEST(NUVLexoraLexTextSchemaEdit, TypingInACommentReparsesLittle)
     EXPECT_EQ(nBlocks, parsed.ptrSchema->GetBlockCount());
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, DeletingAnEndTagReopensTheBlock)
+TEST(TextSchemaEditTest, DeletingAnEndTagReopensTheBlock)
 {
     NUV_PARSED parsed = Parsed("/* a */ int\r\nint");
     parsed.ptrBuffer->DeleteText(1, 6, 1, 8, FALSE);
@@ -122,7 +122,7 @@ TEST(NUVLexoraLexTextSchemaEdit, DeletingAnEndTagReopensTheBlock)
     EXPECT_EQ("c_CPP 1:0-3:0 0/0\n  c_CPPCommentML 1:0-3:0 2/0 /p\n", NUVLexTestDumpBlocks(*parsed.ptrSchema));
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, BreakEventStopsAFullParseAndKeepsItsBlocks)
+TEST(TextSchemaEditTest, BreakEventStopsAFullParseAndKeepsItsBlocks)
 {
     auto ptrBuffer = NUVLexTestBuffer(LongText(3000));
     auto ptrSchema = NUVLexTestBuiltInSchema();
@@ -145,7 +145,7 @@ TEST(NUVLexoraLexTextSchemaEdit, BreakEventStopsAFullParseAndKeepsItsBlocks)
     EXPECT_EQ(NUVLexTestDumpBlocks(*ptrFresh), NUVLexTestDumpBlocks(*ptrSchema));
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, RowRunsLetInnerBlocksWin)
+TEST(TextSchemaEditTest, RowRunsLetInnerBlocksWin)
 {
     NUV_PARSED parsed = Parsed("x /* a http://b c */ int\r\n  more */\r\n");
     CNUVLexoraTextIterator iter(parsed.ptrBuffer.Get(), 256);
@@ -168,7 +168,7 @@ TEST(NUVLexoraLexTextSchemaEdit, RowRunsLetInnerBlocksWin)
     EXPECT_EQ(9, arRuns[1].nNextBlockPos);
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, FoldableBlocks)
+TEST(TextSchemaEditTest, FoldableBlocks)
 {
     NUV_PARSED parsed = Parsed("{\r\n /* a\r\n */ {\r\n }\r\n}\r\n{ }\r\n{\r\n");
     CArray<NUV_EDIT_ROWSBLOCK> arAll;
@@ -212,7 +212,7 @@ public:
 };
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, ProgressEventsKeepOnlyTheNewestBlock)
+TEST(TextSchemaEditTest, ProgressEventsKeepOnlyTheNewestBlock)
 {
     auto ptrBuffer = NUVLexTestBuffer(LongText(50));
     auto ptrSchema = NUVLexTestBuiltInSchema();
@@ -281,7 +281,7 @@ void ParseOnWorker(CNUVLexoraLexTextSchema& schema, CNUVLexoraBufferManager& buf
 }
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, ProgressFromAWorkerWaitsAsOneEventPerListener)
+TEST(TextSchemaEditTest, ProgressFromAWorkerWaitsAsOneEventPerListener)
 {
     auto ptrBuffer = NUVLexTestBuffer(LongText(200));
     auto ptrSchema = NUVLexTestBuiltInSchema();
@@ -300,7 +300,7 @@ TEST(NUVLexoraLexTextSchemaEdit, ProgressFromAWorkerWaitsAsOneEventPerListener)
     EXPECT_EQ(0, listener.m_ptrTaken->m_nDepth);
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, FailedProgressPostsKeepNothing)
+TEST(TextSchemaEditTest, FailedProgressPostsKeepNothing)
 {
     auto ptrBuffer = NUVLexTestBuffer(LongText(200));
     auto ptrSchema = NUVLexTestBuiltInSchema();
@@ -319,7 +319,7 @@ TEST(NUVLexoraLexTextSchemaEdit, FailedProgressPostsKeepNothing)
     EXPECT_FALSE(ptrSchema->TakeCompletedBlock(ptrLast.Get()));
 }
 
-TEST(NUVLexoraLexTextSchemaEdit, ShiftWithoutTheLocksLeavesTheBlocksAndAsksForAFullParse)
+TEST(TextSchemaEditTest, ShiftWithoutTheLocksLeavesTheBlocksAndAsksForAFullParse)
 {
     NUV_PARSED parsed = Parsed(LongText(50));
     CNUVLexoraLexTextSchema& schema = *parsed.ptrSchema;

@@ -68,8 +68,7 @@ std::string WithLineEnds(const std::string& strText, const char* pszEOL)
 // Returns how many of the parses met the old blocks again before the end of the text.
 int RunRandomEdits(const std::string& strText, unsigned nSeed, int nEdits)
 {
-    CNUVRandomEdits edits(nSeed, {"\"", "'", "/*", "*/", "{", "}", "\r\n", "//", "\\", " ", "x", "int", "#include <a>",
-                                  "http://q ", "//{{AFX", "//}}AFX", "\t", "/"});
+    CNUVRandomEdits edits(nSeed, NUVCodeEditPieces());
     auto ptrBuffer = NUVLexTestBuffer(strText);
     auto ptrSchema = NUVLexTestBuiltInSchema();
     auto ptrFresh = NUVLexTestBuiltInSchema();
@@ -79,20 +78,11 @@ int RunRandomEdits(const std::string& strText, unsigned nSeed, int nEdits)
     {
         const NUV_RANDOM_EDIT edit = edits.Next(*ptrBuffer);
         const std::string strBefore = NUVLexTestDumpBlocks(*ptrSchema);
-        // The text schema takes the iterator's 0-based columns.
-        const NUV_EDIT_POSITION posFrom(edit.nRow, edit.nCol - 1);
-        NUV_EDIT_POSITION posTo;
-        if (edit.bInsert)
+        NUV_EDIT_POSITION posFrom, posTo;
+        if (!NUVApplyRandomEdit(*ptrBuffer, edit, posFrom, posTo))
         {
-            NUV_EDIT_POSITION posEnd;
-            EXPECT_TRUE(ptrBuffer->InsertText(edit.strText.c_str(), edit.nRow, edit.nCol, FALSE, &posEnd));
-            posTo = NUV_EDIT_POSITION(posEnd.nLine, posEnd.nCol - 1);
-        }
-        else
-        {
-            if (!ptrBuffer->DeleteText(edit.nRow, edit.nCol, edit.nToRow, edit.nToCol, FALSE))
-                continue;
-            posTo = NUV_EDIT_POSITION(edit.nToRow, edit.nToCol - 1);
+            EXPECT_FALSE(edit.bInsert) << "an insertion was refused";
+            continue;
         }
         const NUVLexoraTextChange nChange = edit.bInsert ? nuvTextInserted : nuvTextDeleted;
         ptrSchema->ShiftBlocksAfterEdit(posFrom, posTo, nChange);

@@ -35,7 +35,7 @@ std::string Scheme(const std::string& strClasses)
 }
 }
 
-TEST(NUVLexoraLexTextSchema, BuiltInSchemeBlocks)
+TEST(TextSchemaTest, BuiltInSchemeBlocks)
 {
     struct CASE
     {
@@ -71,14 +71,14 @@ TEST(NUVLexoraLexTextSchema, BuiltInSchemeBlocks)
         EXPECT_EQ(c.pszBlocks, BuiltInBlocks(c.pszText)) << c.pszText;
 }
 
-TEST(NUVLexoraLexTextSchema, FileClassIsChosenByExtension)
+TEST(TextSchemaTest, FileClassIsChosenByExtension)
 {
     EXPECT_EQ("c_CPP 1:0-2:0 0/0\n  c_CPPKeywords 1:0-1:2 3/3\n", BuiltInBlocks("int", ".H"));
     EXPECT_EQ("", BuiltInBlocks("int", ".txt"));
     EXPECT_EQ("", BuiltInBlocks("int", ""));
 }
 
-TEST(NUVLexoraLexTextSchema, CommentTagsDoNotOverlap)
+TEST(TextSchemaTest, CommentTagsDoNotOverlap)
 {
     const std::string strScheme = Scheme(
         "lexClass:\r\n name = c_Comment\r\n parent = c_File\r\n start:tag = '/*'\r\n end:tag = '*/'\r\n");
@@ -87,7 +87,7 @@ TEST(NUVLexoraLexTextSchema, CommentTagsDoNotOverlap)
     EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_Comment 1:0-1:3 2/2\n", SchemeBlocks(strScheme, "/**/ x"));
 }
 
-TEST(NUVLexoraLexTextSchema, RestartRunLoopOffLetsLaterClassesFollow)
+TEST(TextSchemaTest, RestartRunLoopOffLetsLaterClassesFollow)
 {
     // The list of c_File is B, A, C. After an A block the list starts over and B (start:class A)
     // takes A over; with RestartRunLoop = 0 on A, C (after A in the list) is tried first and wins.
@@ -104,7 +104,7 @@ TEST(NUVLexoraLexTextSchema, RestartRunLoopOffLetsLaterClassesFollow)
     EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_A 1:0-1:1 1/0\n  c_C 1:2-1:3 1/1\n", SchemeBlocks(strNoRestart, "ab;;"));
 }
 
-TEST(NUVLexoraLexTextSchema, PreviousTagWithoutStartTagStartsAfterTheTag)
+TEST(TextSchemaTest, PreviousTagWithoutStartTagStartsAfterTheTag)
 {
     // A class that starts wherever the text before ends with "=": the scan stops right after it.
     const std::string strScheme = Scheme(
@@ -112,7 +112,7 @@ TEST(NUVLexoraLexTextSchema, PreviousTagWithoutStartTagStartsAfterTheTag)
     EXPECT_EQ("c_File 1:0-3:0 0/0\n  c_Value 1:4-1:6 0/0\n", SchemeBlocks(strScheme, "key=abc\r\nnone"));
 }
 
-TEST(NUVLexoraLexTextSchema, CrLfAndLfTextsGiveTheSameBlocks)
+TEST(TextSchemaTest, CrLfAndLfTextsGiveTheSameBlocks)
 {
     const std::string strLF = "// c \\\nx\n/* a\n b */ int x = \"s\\\n t\";\n{\n'c' //{{AFX\n}\n//}}AFX\n#include <v>\n";
     std::string strCRLF;
@@ -123,7 +123,7 @@ TEST(NUVLexoraLexTextSchema, CrLfAndLfTextsGiveTheSameBlocks)
     EXPECT_NE(std::string::npos, strBlocks.find("c_CPPCommentML"));
 }
 
-TEST(NUVLexoraLexTextSchema, LoopingSchemesAndDeepNestingFinish)
+TEST(TextSchemaTest, LoopingSchemesAndDeepNestingFinish)
 {
     // A class that starts anywhere without consuming and never ends, nested in itself, and a class
     // that takes over itself: each finishes with a bounded number of blocks.
@@ -147,7 +147,7 @@ TEST(NUVLexoraLexTextSchema, LoopingSchemesAndDeepNestingFinish)
     EXPECT_FALSE(arRuns.empty());
 }
 
-TEST(NUVLexoraLexTextSchema, LookBehindStopsAtTheIteratorsLimit)
+TEST(TextSchemaTest, LookBehindStopsAtTheIteratorsLimit)
 {
     // "#include" then blanks then "<": the blanks are skipped backwards, but no further than the
     // iterator keeps behind its position (256 bytes here), wherever the row lies in the text.
@@ -167,7 +167,7 @@ TEST(NUVLexoraLexTextSchema, LookBehindStopsAtTheIteratorsLimit)
     }
 }
 
-TEST(NUVLexoraLexTextSchema, LookBehindDecidesTheSameAfterEdits)
+TEST(TextSchemaTest, LookBehindDecidesTheSameAfterEdits)
 {
     // Blanks typed and deleted between "#include" and "<" around the limit: the region parse
     // agrees with a full parse each time.
@@ -193,7 +193,7 @@ TEST(NUVLexoraLexTextSchema, LookBehindDecidesTheSameAfterEdits)
     }
 }
 
-TEST(NUVLexoraLexTextSchema, RunsOfAPartOfARowAreTheRunsOfTheRowCutToThePart)
+TEST(TextSchemaTest, RunsOfAPartOfARowAreTheRunsOfTheRowCutToThePart)
 {
     // Blocks that enclose the part, end in it, start in it and lie after it; nested ones too.
     const std::string strText =
@@ -238,7 +238,7 @@ TEST(NUVLexoraLexTextSchema, RunsOfAPartOfARowAreTheRunsOfTheRowCutToThePart)
     }
 }
 
-TEST(NUVLexoraLexTextSchema, OnScreenParseAddsParseOnScreenClassesForTheRowsAsked)
+TEST(TextSchemaTest, OnScreenParseAddsParseOnScreenClassesForTheRowsAsked)
 {
     const std::string strScheme = Scheme(
         "lexClass:\r\n name = c_Comment\r\n parent = c_File\r\n start:tag = '/*'\r\n end:tag = '*/'\r\n"
@@ -279,7 +279,7 @@ TEST(NUVLexoraLexTextSchema, OnScreenParseAddsParseOnScreenClassesForTheRowsAske
     EXPECT_FALSE(ptrScreen);
 }
 
-TEST(NUVLexoraLexTextSchema, BlockThatWouldHoldNothingIsNotMade)
+TEST(TextSchemaTest, BlockThatWouldHoldNothingIsNotMade)
 {
     // A class that is always on and ends before a separator: where the separator stands right at
     // its start, the block would hold nothing (it would end before it starts). It is not made, and
@@ -313,7 +313,7 @@ TEST(NUVLexoraLexTextSchema, BlockThatWouldHoldNothingIsNotMade)
     }
 }
 
-TEST(NUVLexoraLexTextSchema, NoBlockStartsInTheLineEndAfterTheText)
+TEST(TextSchemaTest, NoBlockStartsInTheLineEndAfterTheText)
 {
     // The iterator shows one more line end after the last line, where the file block ends: tags
     // that match a line end, or anything but a letter, find no block there.
@@ -324,7 +324,7 @@ TEST(NUVLexoraLexTextSchema, NoBlockStartsInTheLineEndAfterTheText)
     EXPECT_EQ("c_File 1:0-2:0 0/0\n  c_N 1:1-1:3 1/1\n  c_N 1:4-1:4 1/1\n", SchemeBlocks(strNot, "a b"));
 }
 
-TEST(NUVLexoraLexTextSchema, CaseInsensitiveChildIsFoundWhereverItStands)
+TEST(TextSchemaTest, CaseInsensitiveChildIsFoundWhereverItStands)
 {
     // The URL class ignores case inside comments and strings that do not: it is found right after
     // the opener and further on alike, while the case-sensitive classes keep their own rule.

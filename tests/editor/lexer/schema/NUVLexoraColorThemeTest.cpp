@@ -36,7 +36,7 @@ const char* const c_pszDefault =
     "[c_url]\r\n"
     "Underline=1\r\n";
 
-TEST(CNUVLexoraColorTheme, ReadsSectionsFirstOccurrenceWinning)
+TEST(ColorThemeTest, ReadsSectionsFirstOccurrenceWinning)
 {
     CNUVLexoraColorThemesManager themes;
     const CNUVLexoraColorThemePtr ptr = themes.AddThemeFromText("Default", c_pszDefault);
@@ -50,7 +50,7 @@ TEST(CNUVLexoraColorTheme, ReadsSectionsFirstOccurrenceWinning)
     EXPECT_EQ(ptr->GetParentName(), "");
 }
 
-TEST(CNUVLexoraColorTheme, ChildThemeInheritsWhatItLeavesUnset)
+TEST(ColorThemeTest, ChildThemeInheritsWhatItLeavesUnset)
 {
     CNUVLexoraColorThemesManager themes;
     themes.AddThemeFromText("Default", c_pszDefault);
@@ -73,7 +73,7 @@ TEST(CNUVLexoraColorTheme, ChildThemeInheritsWhatItLeavesUnset)
     EXPECT_EQ(ptr->GetColorInfo("main", TRUE)->GetValue("SchemaName", TRUE), "");
 }
 
-TEST(CNUVLexoraColorTheme, SelfAndCyclicParentsDoNotLoop)
+TEST(ColorThemeTest, SelfAndCyclicParentsDoNotLoop)
 {
     CNUVLexoraColorThemesManager themes;
     const CNUVLexoraColorThemePtr ptrSelf =
@@ -91,7 +91,7 @@ TEST(CNUVLexoraColorTheme, SelfAndCyclicParentsDoNotLoop)
     EXPECT_EQ(pX->GetEntries(TRUE).size(), 1u);
 }
 
-TEST(CNUVLexoraColorTheme, ReadsHexadecimalWithOrWithoutPrefix)
+TEST(ColorThemeTest, ReadsHexadecimalWithOrWithoutPrefix)
 {
     struct
     {
@@ -103,7 +103,7 @@ TEST(CNUVLexoraColorTheme, ReadsHexadecimalWithOrWithoutPrefix)
         EXPECT_EQ(CNUVLexoraColorInfo::ParseHex(c.pszValue), c.dwExpected) << c.pszValue;
 }
 
-TEST(CNUVLexoraColorThemesManager, ReplacesThemesByNameAndReloadsFiles)
+TEST(ColorThemesManagerTest, ReplacesThemesByNameAndReloadsFiles)
 {
     const fs::path dir = fs::path(::testing::TempDir()) / "lexer_themes";
     fs::remove_all(dir);
@@ -132,7 +132,7 @@ TEST(CNUVLexoraColorThemesManager, ReplacesThemesByNameAndReloadsFiles)
     fs::remove_all(dir);
 }
 
-TEST(CNUVLexoraColorThemesManager, EveryThemeReadFromAChangedFileIsReloaded)
+TEST(ColorThemesManagerTest, EveryThemeReadFromAChangedFileIsReloaded)
 {
     const fs::path dir = fs::path(::testing::TempDir()) / "lexer_themes_shared";
     fs::remove_all(dir);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "[Main]\r\nParentSchema=B\r\nSchemaNames=B\r\n"}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraColorThemesManager, ThemesOutlivingTheManagerStopLookingForParents)
+TEST(ColorThemesManagerTest, ThemesOutlivingTheManagerStopLookingForParents)
 {
     CNUVLexoraColorThemePtr ptrChild;
     {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EmptyText", "", ""}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraLexCfgFileReader, LineFeedTextReadsLikeCarriageReturnLineFeedText)
+TEST(SchemeReaderTest, LineFeedTextReadsLikeCarriageReturnLineFeedText)
 {
     const std::string strCrLf =
         "// scheme\r\nlexClass:\r\n\tname = c_S\r\n\tstart:Tag = '\"'\r\n\tskip:Tag = '\\\"', '\\\\\\r\\n'\r\n"
@@ -101,7 +101,7 @@ TEST(CNUVLexoraLexCfgFileReader, LineFeedTextReadsLikeCarriageReturnLineFeedText
               "{L7 txt:colorFG=0xE00000}c_T[9-11]{L10 token:tag='if'}{L11 token:tag='else'}");
 }
 
-TEST(CNUVLexoraLexCfgFileReader, MeasuresOffsetAndLengthOfValues)
+TEST(SchemeReaderTest, MeasuresOffsetAndLengthOfValues)
 {
     const CNUVLexoraLexClassInfoArray ar =
         CNUVLexoraLexCfgFileReader::Parse("lexClass:\r\nname = ab\r\n  key = 'x y', 12 // c\r\nk2 = 7\r\n");
@@ -149,14 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CodingCase{"DoubleBackslashBeforeLetter", "'\\\\n'", TRUE, "'\\n'"}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraLexCfgFileReader, EncodesEveryBackslashAndControlCharacter)
+TEST(SchemeReaderTest, EncodesEveryBackslashAndControlCharacter)
 {
     EXPECT_EQ(CNUVLexoraLexCfgFileReader::EncodeValue("'\\\r\n\a\b\f\t\v'", TRUE), "'\\\\\\r\\n\\a\\b\\f\\t\\v'");
     EXPECT_EQ(CNUVLexoraLexCfgFileReader::EncodeValue("'\\\"'", TRUE), "'\\\\\"'");
     EXPECT_EQ(CNUVLexoraLexCfgFileReader::EncodeValue(" it's ", TRUE), "it\\'s");
 }
 
-TEST(CNUVLexoraLexCfgFileReader, EncodingSetsAsideEnclosingQuotesOnlyWhenQuoted)
+TEST(SchemeReaderTest, EncodingSetsAsideEnclosingQuotesOnlyWhenQuoted)
 {
     EXPECT_EQ(CNUVLexoraLexCfgFileReader::EncodeValue("'a'", TRUE), "'a'");
     EXPECT_EQ(CNUVLexoraLexCfgFileReader::EncodeValue("'a'", FALSE), "\\'a\\'");
@@ -201,7 +201,7 @@ TEST_F(SchemeFileTest, ReadsAFileUpToItsFirstNul)
     EXPECT_EQ(NUVLexTestDumpInfos(reader.GetClassDescriptions()), "a[1-2]");
 }
 
-TEST(CNUVLexoraLexCfgFileReader, ReadsAnOpenFileFromItsPosition)
+TEST(SchemeReaderTest, ReadsAnOpenFileFromItsPosition)
 {
     std::string strBytes = "header\r\nlexClass: name = m\r\nx = 1\r\n";
     CMemFile file(reinterpret_cast<BYTE*>(strBytes.data()), static_cast<UINT>(strBytes.size()));
@@ -359,7 +359,7 @@ TEST_F(SchemeFileTest, FailedRewriteLeavesTheFileAndTheEditsUnsaved)
     EXPECT_TRUE(missing.bModified);
 }
 
-TEST(CNUVLexoraLexCfgFileReader, ReadsFromSeveralThreadsAtOnce)
+TEST(SchemeReaderTest, ReadsFromSeveralThreadsAtOnce)
 {
     CNUVLexoraLexCfgFileReader reader;
     std::vector<std::thread> arThreads;

@@ -36,7 +36,7 @@ const char* const c_pszBraces =
     "lexClass: name = c_Comment\r\nparent = c_File\r\nstart:tag = '/*'\r\nend:tag = '*/'\r\n"
     "lexClass: name = c_Word\r\nparent:dyn = c_File\r\nParseOnScreen = 1\r\ntoken:tag = 'if'\r\n";
 
-TEST(CNUVLexoraLexClassSchema, SchemeWithoutFileClassBuildsNoTree)
+TEST(ClassSchemaTest, SchemeWithoutFileClassBuildsNoTree)
 {
     CNUVLexoraLexClassSchema schema;
     EXPECT_TRUE(LoadAndBuild(schema, "lexClass: name = c_A\r\nstart:tag = 'a'\r\n"));
@@ -45,7 +45,7 @@ TEST(CNUVLexoraLexClassSchema, SchemeWithoutFileClassBuildsNoTree)
     EXPECT_EQ(schema.GetPreBuildClasses().GetSize(), 1);
 }
 
-TEST(CNUVLexoraLexClassSchema, BuildsFullAndBackgroundTrees)
+TEST(ClassSchemaTest, BuildsFullAndBackgroundTrees)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema, c_pszBraces));
@@ -72,7 +72,7 @@ TEST(CNUVLexoraLexClassSchema, BuildsFullAndBackgroundTrees)
     EXPECT_EQ(schema.GetInstanceCount(), 10);
 }
 
-TEST(CNUVLexoraLexClassSchema, DynamicParentReachesClassesNestedInTheParent)
+TEST(ClassSchemaTest, DynamicParentReachesClassesNestedInTheParent)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema,
@@ -90,7 +90,7 @@ TEST(CNUVLexoraLexClassSchema, DynamicParentReachesClassesNestedInTheParent)
               "    c_Url #6 dyn self\n");
 }
 
-TEST(CNUVLexoraLexClassSchema, ChildrenZeroForbidsEveryChild)
+TEST(ClassSchemaTest, ChildrenZeroForbidsEveryChild)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema,
@@ -101,7 +101,7 @@ TEST(CNUVLexoraLexClassSchema, ChildrenZeroForbidsEveryChild)
     EXPECT_EQ(NUVLexTestDumpTrees(schema.GetRoots(FALSE)), "c_F #1\n  c_Key #2\n");
 }
 
-TEST(CNUVLexoraLexClassSchema, RecurrenceDepthAllowsThatManyCopiesOnOnePath)
+TEST(ClassSchemaTest, RecurrenceDepthAllowsThatManyCopiesOnOnePath)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema,
@@ -117,7 +117,7 @@ TEST(CNUVLexoraLexClassSchema, RecurrenceDepthAllowsThatManyCopiesOnOnePath)
               "        c_B #5\n");
 }
 
-TEST(CNUVLexoraLexClassSchema, UnboundedSchemeStopsAtTheCapAndColoursNothing)
+TEST(ClassSchemaTest, UnboundedSchemeStopsAtTheCapAndColoursNothing)
 {
     // Two classes nesting in each other a million times.
     CNUVLexoraLexClassSchema deep;
@@ -152,7 +152,7 @@ TEST(CNUVLexoraLexClassSchema, UnboundedSchemeStopsAtTheCapAndColoursNothing)
     EXPECT_EQ(bounded.GetInstanceCount(), 10);
 }
 
-TEST(CNUVLexoraLexClassSchema, CollectsActiveTagsOfTheSubtree)
+TEST(ClassSchemaTest, CollectsActiveTagsOfTheSubtree)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema, c_pszBraces));
@@ -176,7 +176,7 @@ TEST(CNUVLexoraLexClassSchema, CollectsActiveTagsOfTheSubtree)
     EXPECT_EQ(bgRoot.GetActiveTagSet().FindMatch("if", 2, TRUE), 0);
 }
 
-TEST(CNUVLexoraLexClassSchema, PreparedAutomataFollowCaseSensitivity)
+TEST(ClassSchemaTest, PreparedAutomataFollowCaseSensitivity)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema,
@@ -189,7 +189,7 @@ TEST(CNUVLexoraLexClassSchema, PreparedAutomataFollowCaseSensitivity)
     EXPECT_EQ(FindChild(root, "c_L")->m_TokenTag.FindMatch("iF", 2, FALSE), 2);
 }
 
-TEST(CNUVLexoraLexClassSchema, CloneIsAnIndependentCopy)
+TEST(ClassSchemaTest, CloneIsAnIndependentCopy)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema, c_pszBraces));
@@ -207,7 +207,7 @@ TEST(CNUVLexoraLexClassSchema, CloneIsAnIndependentCopy)
     EXPECT_EQ(copy.GetRoots(FALSE)[0]->GetActiveTagSet().FindMatch("{", 1, TRUE), 1);
 }
 
-TEST(CNUVLexoraLexClassSchema, ThemeColoursReplaceSchemeColoursUntilRemoved)
+TEST(ClassSchemaTest, ThemeColoursReplaceSchemeColoursUntilRemoved)
 {
     CNUVLexoraLexClassSchema schema;
     ASSERT_TRUE(LoadAndBuild(schema,
@@ -240,7 +240,7 @@ TEST(CNUVLexoraLexClassSchema, ThemeColoursReplaceSchemeColoursUntilRemoved)
     EXPECT_EQ(plain.clrBK, NUVRgb(0, 0, 0xFF));
 }
 
-TEST(CNUVLexoraLexClassSchema, ReadersOfABuiltSchemaMayRunAtOnce)
+TEST(ClassSchemaTest, ReadersOfABuiltSchemaMayRunAtOnce)
 {
     // A parser thread matches and asks for cached flags while painting asks for text attributes.
     CNUVLexoraLexClassSchema schema;
@@ -268,7 +268,7 @@ TEST(CNUVLexoraLexClassSchema, ReadersOfABuiltSchemaMayRunAtOnce)
         thread.join();
 }
 
-TEST(CNUVLexoraLexClassSchema, ChecksWhatASchemeSaysToNoEffect)
+TEST(ClassSchemaTest, ChecksWhatASchemeSaysToNoEffect)
 {
     const CNUVLexoraLexClassInfoArray infos = CNUVLexoraLexCfgFileReader::Parse(
         "lexClass: name = c_F\r\nparent:file = <*.x>\r\n"

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "S:\t"}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraLexClass, RepeatedTagKeysAccumulate)
+TEST(LexClassTest, RepeatedTagKeysAccumulate)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("token:tag = 'if'\r\ntoken:tag = 'else'\r\n");
     EXPECT_EQ(DumpTagAttr(ptr->m_TokenTag), "S:if S:else");
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimpleValueCase{"HugeNumberSaturates", "x = 99999999999999999999", "x", nuvVarKindInt, -1, ""}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraLexClass, ParentAndChildrenLinesSetKindsAndNames)
+TEST(LexClassTest, ParentAndChildrenLinesSetKindsAndNames)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("parent = c_A, c_B\r\nchildren = c_C\r\n");
     EXPECT_EQ(ptr->GetParentInfo().nKind, nuvParentNamed);
@@ -165,7 +165,7 @@ TEST(CNUVLexoraLexClass, ParentAndChildrenLinesSetKindsAndNames)
     EXPECT_EQ(ptrLast->GetAttributeInt("parent:other", FALSE, 0), 3);
 }
 
-TEST(CNUVLexoraLexClass, VariablesAreLookedUpExactlyAndInvertedByNot)
+TEST(LexClassTest, VariablesAreLookedUpExactlyAndInvertedByNot)
 {
     const CNUVLexoraLexVariable alpha("@alpha");
     EXPECT_EQ(alpha.m_nID, nuvVarAlpha);
@@ -183,7 +183,7 @@ TEST(CNUVLexoraLexClass, VariablesAreLookedUpExactlyAndInvertedByNot)
     EXPECT_EQ(CNUVLexoraLexVariable("@hexdigit").GetChars().GetLength(), 22);
 }
 
-TEST(CNUVLexoraLexClass, QueryAttributeAnswersNameAndTagAttributes)
+TEST(LexClassTest, QueryAttributeAnswersNameAndTagAttributes)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("start:tag = 'x'\r\n");
     const CNUVLexoraLexVariantPtr ptrName = ptr->QueryAttribute("NAME");
@@ -198,7 +198,7 @@ TEST(CNUVLexoraLexClass, QueryAttributeAnswersNameAndTagAttributes)
     EXPECT_FALSE(ptr->QueryAttribute("IsExt=.c")) << "only a file class answers IsExt";
 }
 
-TEST(CNUVLexoraLexClass_file, MatchesExtensionsAgainstItsMasks)
+TEST(FileClassTest, MatchesExtensionsAgainstItsMasks)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("parent:file = <*.c|*.CPP|*.h>\r\n", /*bFile=*/TRUE);
     struct
@@ -217,7 +217,7 @@ TEST(CNUVLexoraLexClass_file, MatchesExtensionsAgainstItsMasks)
     EXPECT_TRUE(ptr->QueryAttribute("name"));
 }
 
-TEST(CNUVLexoraLexClass, AttributesInheritThroughTheRuntimeParent)
+TEST(LexClassTest, AttributesInheritThroughTheRuntimeParent)
 {
     CNUVLexoraLexClassPtr ptrParent = ClassOf("CaseSensitive = 1\r\ntxt:colorBK = 0x112233\r\ntxt:Bold = 1\r\n");
     CNUVLexoraLexClassPtr ptrChild = ClassOf("txt:colorFG = 0xFF0000\r\n");
@@ -243,7 +243,7 @@ TEST(CNUVLexoraLexClass, AttributesInheritThroughTheRuntimeParent)
     EXPECT_EQ(parentAttr.nWeight, 700);
 }
 
-TEST(CNUVLexoraLexClass, BoldZeroAndNoBoldBothLeaveTheWeightUnset)
+TEST(LexClassTest, BoldZeroAndNoBoldBothLeaveTheWeightUnset)
 {
     for (const char* pszBody : {"txt:Bold = 0\r\n", "x = 1\r\n"})
     {
@@ -255,7 +255,7 @@ TEST(CNUVLexoraLexClass, BoldZeroAndNoBoldBothLeaveTheWeightUnset)
     }
 }
 
-TEST(CNUVLexoraLexClass, CachedFlagsWaitForAReset)
+TEST(LexClassTest, CachedFlagsWaitForAReset)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("Collapsable = 2\r\nRestartRunLoop = 0\r\nEnd:Class:Parent = this\r\n");
     EXPECT_EQ(ptr->IsCollapsable(), 2);
@@ -272,7 +272,7 @@ TEST(CNUVLexoraLexClass, CachedFlagsWaitForAReset)
     EXPECT_TRUE(ClassOf("x = 1\r\n")->IsRestartRunLoop());
 }
 
-TEST(CNUVLexoraLexClass, CopyAndRemoveAttributesByPrefix)
+TEST(LexClassTest, CopyAndRemoveAttributesByPrefix)
 {
     CNUVLexoraLexClassPtr ptrSource = ClassOf("txt:colorFG = 0x010203\r\ntxt:Bold = 1\r\nCollapsable = 1\r\n");
     CNUVLexoraLexClassPtr ptr = ClassOf("txt:Italic = 1\r\nParseOnScreen = 1\r\n");
@@ -286,7 +286,7 @@ TEST(CNUVLexoraLexClass, CopyAndRemoveAttributesByPrefix)
     EXPECT_EQ(ptr->GetAttributeCount(), 0);
 }
 
-TEST(CNUVLexoraLexClass, CloneCopiesEverythingButTheChildren)
+TEST(LexClassTest, CloneCopiesEverythingButTheChildren)
 {
     CNUVLexoraLexClassPtr ptr = ClassOf("parent:file = <*.x>\r\nstart:tag = 'a'\r\nchildren = c_A\r\nq = 5\r\n", TRUE);
     CNUVLexoraLexClassPtr ptrChild = ClassOf("q = 1\r\n");
@@ -304,7 +304,7 @@ TEST(CNUVLexoraLexClass, CloneCopiesEverythingButTheChildren)
     EXPECT_EQ(ptr->GetSelfChildren().GetSize(), 1);
 }
 
-TEST(CNUVLexoraLexClass, ChildOutlivingItsParentStopsInheriting)
+TEST(LexClassTest, ChildOutlivingItsParentStopsInheriting)
 {
     CNUVLexoraLexClassPtr ptrChild = ClassOf("x = 1\r\n");
     {
@@ -317,7 +317,7 @@ TEST(CNUVLexoraLexClass, ChildOutlivingItsParentStopsInheriting)
     EXPECT_FALSE(ptrChild->IsCaseSensitive());
 }
 
-TEST(CNUVLexoraLexClass, ParsesIntegersWithAutomaticBase)
+TEST(LexClassTest, ParsesIntegersWithAutomaticBase)
 {
     EXPECT_EQ(NUVLexParseInteger("0x1F"), 31);
     EXPECT_EQ(NUVLexParseInteger("0X1f"), 31);

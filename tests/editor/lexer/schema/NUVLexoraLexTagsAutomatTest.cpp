@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"StringsAndVariablesTogether", {"/*", "@eol", "*/"}, FALSE, "*/", -1, TRUE, 2}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-TEST(CNUVLexoraLexTagsAutomat, CaseSensitiveTrieMatchedIgnoringCaseTriesTheUpperCaseToo)
+TEST(TagsAutomatTest, CaseSensitiveTrieMatchedIgnoringCaseTriesTheUpperCaseToo)
 {
     // Built without folding, so "IF" stays upper case; a lower-case lookup of 'i' fails first.
     const CNUVLexoraLexTagsAutomat automat = BuildOf({"IF", "if"}, FALSE);
@@ -91,7 +91,7 @@ TEST(CNUVLexoraLexTagsAutomat, CaseSensitiveTrieMatchedIgnoringCaseTriesTheUpper
     EXPECT_EQ(automat.FindMatch("iF ", 3, FALSE, TRUE), 2);
 }
 
-TEST(CNUVLexoraLexTagsAutomat, GivesTheMatchedTextAsWritten)
+TEST(TagsAutomatTest, GivesTheMatchedTextAsWritten)
 {
     const CNUVLexoraLexTagsAutomat automat = BuildOf({"while"}, TRUE);
     CString strMatch;
@@ -101,7 +101,7 @@ TEST(CNUVLexoraLexTagsAutomat, GivesTheMatchedTextAsWritten)
     EXPECT_TRUE(strMatch.IsEmpty());
 }
 
-TEST(CNUVLexoraLexTagsAutomat, FirstByteTableRejectsAtOnce)
+TEST(TagsAutomatTest, FirstByteTableRejectsAtOnce)
 {
     const CNUVLexoraLexTagsAutomat automat = BuildOf({"#if", "while"}, TRUE);
     EXPECT_TRUE(automat.CanStartWith('#', TRUE));
@@ -112,7 +112,7 @@ TEST(CNUVLexoraLexTagsAutomat, FirstByteTableRejectsAtOnce)
     EXPECT_FALSE(BuildOf({}, FALSE).CanStartWith('x', FALSE));
 }
 
-TEST(CNUVLexoraLexTagsAutomat, RebuildingReplacesTheWords)
+TEST(TagsAutomatTest, RebuildingReplacesTheWords)
 {
     CNUVLexoraLexTagsAutomat automat = BuildOf({"abc"}, FALSE);
     const CNUVLexoraLexVariantPtr ptr = CNUVLexoraLexVariant::NewString("xyz");
@@ -125,7 +125,7 @@ TEST(CNUVLexoraLexTagsAutomat, RebuildingReplacesTheWords)
     EXPECT_EQ(automat.FindMatch("xyz", 3, FALSE, FALSE), 0);
 }
 
-TEST(CNUVLexoraLexTagsAutomat, OverlongWordsAreNotStored)
+TEST(TagsAutomatTest, OverlongWordsAreNotStored)
 {
     const std::string strLong(CNUVLexoraLexAutomatWordsMap::c_nMaxWordBytes + 1, 'a');
     const CNUVLexoraLexTagsAutomat automat = BuildOf({strLong, "ab"}, FALSE);
@@ -133,7 +133,7 @@ TEST(CNUVLexoraLexTagsAutomat, OverlongWordsAreNotStored)
     EXPECT_EQ(automat.FindMatch("abc", 3, FALSE, FALSE), 2);
 }
 
-TEST(CNUVLexoraLexTagsAutomat, DoubleByteCharactersMatchAsOneCharacter)
+TEST(TagsAutomatTest, DoubleByteCharactersMatchAsOneCharacter)
 {
     CFakeDbcsScope scope;
     {
@@ -154,7 +154,7 @@ struct BucketCase
     int nRoot;
 };
 
-TEST(CNUVLexoraLexAutomatWordsMap, RootBucketsFollowTheWordCount)
+TEST(WordsMapTest, RootBucketsFollowTheWordCount)
 {
     const BucketCase arCases[] = {{0, 1}, {1, 3}, {10, 3}, {11, 7}, {30, 7}, {31, 11}, {60, 11},
                                   {61, 17}, {100, 17}, {101, 23}, {200, 23}, {201, 29}, {5000, 29}};
@@ -162,7 +162,7 @@ TEST(CNUVLexoraLexAutomatWordsMap, RootBucketsFollowTheWordCount)
         EXPECT_EQ(CNUVLexoraLexAutomatWordsMap::GetRootBucketCount(c.nWords), c.nRoot) << c.nWords << " words";
 }
 
-TEST(CNUVLexoraLexAutomatWordsMap, LowerLevelsShrinkToTheTableOfSizes)
+TEST(WordsMapTest, LowerLevelsShrinkToTheTableOfSizes)
 {
     // Second level: at least 3; deeper: at least 1; below 50 rounded up to the table.
     EXPECT_EQ(CNUVLexoraLexAutomatWordsMap::GetChildBucketCount(29, 1), 7);   // 29/4 = 7

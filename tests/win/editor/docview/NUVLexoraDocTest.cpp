@@ -44,7 +44,12 @@ void SetWriteTimeLater(const std::string& strPath, int nSeconds)
                                       OPEN_EXISTING, 0, nullptr);
     FILETIME ft;
     ::GetSystemTimeAsFileTime(&ft);
-    reinterpret_cast<ULARGE_INTEGER*>(&ft)->QuadPart += static_cast<ULONGLONG>(nSeconds) * 10000000ull;
+    ULARGE_INTEGER time;
+    time.LowPart = ft.dwLowDateTime;
+    time.HighPart = ft.dwHighDateTime;
+    time.QuadPart += static_cast<ULONGLONG>(nSeconds) * 10000000ull;
+    ft.dwLowDateTime = time.LowPart;
+    ft.dwHighDateTime = time.HighPart;
     ::SetFileTime(hFile, nullptr, nullptr, &ft);
     ::CloseHandle(hFile);
 }

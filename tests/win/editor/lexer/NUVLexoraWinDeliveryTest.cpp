@@ -13,35 +13,14 @@
 #include "support/win/MessageLoop.h"
 #include "editor/lexer/driver/NUVLexoraBufferLexerLink.h"
 #include "editor/text/NUVLexoraBufferManager.h"
-#include "framework/base/Archive.h"
-#include "framework/base/MemFile.h"
+#include "support/BufferBytes.h"
+#include "support/TempFolder.h"
 
 using namespace NUVLexoraLexAnalyser;
 using namespace notifytest;
 
 namespace
 {
-std::string TempPath(const char* pszName)
-{
-    char szFolder[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, szFolder);
-    return std::string(szFolder) + pszName;
-}
-
-void WriteFile(const std::string& strPath, const std::string& strText)
-{
-    std::ofstream(strPath, std::ios::binary | std::ios::trunc) << strText;
-}
-
-CNUVSmartPtrInternalT<CNUVLexoraBufferManager> LoadBuffer(std::string strText, const char* pszExt)
-{
-    auto ptr = NUVMakeShared<CNUVLexoraBufferManager>();
-    CMemFile file(reinterpret_cast<BYTE*>(strText.data()), static_cast<UINT>(strText.size()));
-    CArchive ar(&file, CArchive::load);
-    ptr->TransferText(ar, 0, TRUE, 0xFFFFFFFF, pszExt);
-    return ptr;
-}
-
 class WinDeliveryTest : public ::testing::Test
 {
 protected:
@@ -64,11 +43,7 @@ TEST_F(WinDeliveryTest, BackgroundParseEventsArriveThroughTheMessageLoop)
     CNUVLexoraLexParser* pParser = static_cast<CNUVLexoraBufferLexerLink*>(ptrBuffer->GetParser())->GetLexParser();
     listener.Advise(pParser->GetConnection(), 1);
     listener.Advise(pParser->GetConnection(), 3);
-    {
-        CMemFile file(reinterpret_cast<BYTE*>(strText.data()), static_cast<UINT>(strText.size()));
-        CArchive ar(&file, CArchive::load);
-        ptrBuffer->TransferText(ar, 0, TRUE, 0xFFFFFFFF, ".cpp");
-    }
+    LoadInto(*ptrBuffer, strText, 0, ".cpp");
     ASSERT_TRUE(RunMessageLoopUntil([&] {
         const auto arReceived = listener.Received();
         return !arReceived.empty() && arReceived.back().dwEvent == 3 && (arReceived.back().wParam & nuvParseFinished);
@@ -81,11 +56,11 @@ TEST_F(WinDeliveryTest, BackgroundParseEventsArriveThroughTheMessageLoop)
 
 TEST_F(WinDeliveryTest, ChangedSchemeFileReachesTheBufferListenersThroughTheMessageLoop)
 {
-    const std::string strScheme = TempPath("nuv_win_delivery.schclass");
-    const std::string strIni = TempPath("nuv_win_delivery.ini");
-    WriteFile(strScheme, "lexClass:\r\n name = c_A\r\n parent:file = <*.a>\r\n");
-    WriteFile(strIni, "[Schemes]\r\nA = nuv_win_delivery.schclass\r\n[Themes]\r\n");
-    auto ptrBuffer = LoadBuffer("x y z", ".a");
+    CTempFolder folder("nuv-win-delivery");
+    const std::string strScheme = folder.Write("nuv_win_delivery.schclass", "lexClass:\r\n name = c_A\r\n parent:file = <*.a>\r\n");
+    const std::string strIni = folder.Write("nuv_win_delivery.ini", "[Schemes]\r\nA = nuv_win_delivery.schclass\r\n[Themes]\r\n");
+    auto ptrBuffer = NewBuffer();
+    LoadInto(*ptrBuffer, "x y z", 0, ".a");
     auto ptrManager = CNUVLexoraBufferLexerLink::GetSharedManager();
     ptrManager->SetMonitorInterval(10);
     CListener listener;
@@ -102,7 +77,7 @@ TEST_F(WinDeliveryTest, ChangedSchemeFileReachesTheBufferListenersThroughTheMess
     ASSERT_TRUE(pParser->GetTextSchema());
 
     // Another size: the polling thread sees the change and the event comes through the window.
-    WriteFile(strScheme, "lexClass:\r\n name = c_A\r\n parent:file = <*.a|*.b>\r\n");
+    folder.Write("nuv_win_delivery.schclass", "lexClass:\r\n name = c_A\r\n parent:file = <*.a|*.b>\r\n");
     ASSERT_TRUE(RunMessageLoopUntil([&] { return listener.ReceivedCount() >= 2; }));
     const auto arReceived = listener.Received();
     EXPECT_EQ(arReceived[0].dwEvent, 12u);
@@ -113,6 +88,4 @@ TEST_F(WinDeliveryTest, ChangedSchemeFileReachesTheBufferListenersThroughTheMess
     EXPECT_TRUE(pParser->GetTextSchema()->FindFileClass(".b", TRUE));
     ptrBuffer->Close();
     ptrBuffer.Release();
-    DeleteFileA(strScheme.c_str());
-    DeleteFileA(strIni.c_str());
 }
