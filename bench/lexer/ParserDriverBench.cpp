@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "common/NUVNotifySinkImplMT.h"
 #include "common/NUVNotifyThreadDispatcher.h"
@@ -35,27 +36,9 @@ double MsSince(Clock::time_point t)
 // The headers of the newest standard library version found, in path order, nCopies times.
 std::string Corpus(int nCopies)
 {
-    std::vector<std::filesystem::path> arVersions;
-    std::error_code ec;
-    for (const auto& version : std::filesystem::directory_iterator("/usr/include/c++", ec))
-        arVersions.push_back(version.path());
-    std::string strOnce;
-    if (!arVersions.empty())
-    {
-        std::vector<std::filesystem::path> arHeaders;
-        for (const auto& file : std::filesystem::recursive_directory_iterator(*std::max_element(arVersions.begin(), arVersions.end()), ec))
-            if (file.is_regular_file())
-                arHeaders.push_back(file.path());
-        std::sort(arHeaders.begin(), arHeaders.end());
-        for (const auto& header : arHeaders)
-        {
-            std::ifstream in(header, std::ios::binary);
-            strOnce.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
     std::string strText;
     for (int i = 0; i < nCopies; i++)
-        strText += strOnce;
+        strText += NUVBenchHeaderCorpus();
     return strText;
 }
 

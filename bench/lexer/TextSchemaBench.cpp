@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/lexer/schema/NUVLexoraLexCfgFileReader.h"
 #include "editor/lexer/parse/NUVLexoraLexRowRunsWalk.h"
@@ -22,33 +23,9 @@ using namespace NUVLexoraLexAnalyser;
 
 namespace
 {
-// The headers of the newest standard library found under /usr/include/c++, in path order.
 const std::string& HeaderCorpus()
 {
-    static const std::string s_strText = [] {
-        std::string strText;
-        std::vector<std::filesystem::path> arRoots;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator("/usr/include/c++", ec))
-            arRoots.push_back(entry.path());
-        std::sort(arRoots.begin(), arRoots.end());
-        if (arRoots.empty())
-            return strText;
-        std::vector<std::filesystem::path> arFiles;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(arRoots.back(), ec))
-            if (entry.is_regular_file())
-                arFiles.push_back(entry.path());
-        std::sort(arFiles.begin(), arFiles.end());
-        for (const auto& path : arFiles)
-        {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            strText += ss.str();
-        }
-        return strText;
-    }();
-    return s_strText;
+    return NUVBenchHeaderCorpus();
 }
 
 using CBufferPtr = CNUVSmartPtrInternalT<CNUVLexoraBufferManager>;

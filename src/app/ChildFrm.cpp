@@ -7,6 +7,8 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 namespace
 {
 const UINT g_arIndicators[] = {ID_SEPARATOR, ID_INDICATOR_ROWCOL, ID_INDICATOR_CAPS, ID_INDICATOR_OVR};
+// Wide enough for "Ln 1234567, Col 12345".
+constexpr int kRowColPaneWidth = 130;
 }
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
@@ -15,6 +17,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
         return FALSE;
+    m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, SBPS_NORMAL, kRowColPaneWidth);
     return CMDIChildWnd::OnCreateClient(lpcs, pContext);
 }
 

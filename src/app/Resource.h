@@ -13,6 +13,12 @@
 #define IDC_ABOUT_LINK_HOME 1002
 #define IDC_ABOUT_LINK_MAIL 1003
 
+// Pictures of the edit control.
+#define IDB_LINE_MARKS 9700
+#define IDC_LINE_SELECT 9702
+#define IDC_DRAG_COPY 9703
+#define IDC_DRAG_MOVE 9704
+
 // Messages shown to the user.
 #define IDS_FILE_MODIFIED_OUTSIDE 9749
 #define IDS_SAVE_REPLACED_CHARS 9752

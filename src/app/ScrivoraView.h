@@ -1,42 +1,23 @@
 // CScrivoraView: the application's view of a document.
 #pragma once
 
-#include "common/NUVNotifySinkImplMT.h"
-#include "framework/win/DC.h"
-#include "framework/win/View.h"
+#include "editor/docview/win/NUVLexoraView.h"
 
 class CScrivoraDoc;
 
-// For now a read-only view: it creates the document's text buffer when the document has none
-// (as the edit control will), hands the lexer the built-in configuration, draws the buffer's lines
-// in a fixed-pitch font, coloured as far as the background parse has got, and scrolls through
-// them. Tabs are expanded with the buffer's tab size.
-class CScrivoraView : public CView
+// An editor view that starts with the built-in C/C++ configuration (held in memory), presets the
+// ".cpp" extension for a new, unnamed document, and shows the caret position in the status bars.
+class CScrivoraView : public CNUVLexoraView
 {
     DECLARE_DYNCREATE(CScrivoraView)
 public:
+    CScrivoraView();
+
     CScrivoraDoc* GetDocument() const;
-    void OnDraw(CDC* pDC) override;
-    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // "Ln %d, Col %d" with the row and display column, in the main frame's and the child frame's pane.
+    LRESULT OnCaretMoved(NUV_ECN_ROWCOL_INFO* pInfo) override;
 
 protected:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
-    int GetLineCount() const;
-    void ScrollTo(int nTopLine);
-    void UpdateScrollBar();
-    int GetLineHeight();
-    // Repaints when the buffer's parser reports progress or its end.
-    void OnParseEvent(DWORD dwEvent, WPARAM wParam, LPARAM lParam);
-    void AdviseParser();
-
-    CFont m_font;
-    CNUVNotifySinkImplMT<CScrivoraView> m_parseSink{this};
-    BOOL m_bParserAdvised = FALSE;
-    int m_nTopLine = 0;
-    int m_nLineHeight = 0;
+    void ShowCaretPosition(int nRow, int nCol);
 };

@@ -80,6 +80,23 @@ COLORREF CNUVDrawHelpers::BlendColors(COLORREF clrFrom, COLORREF clrTo, int nPer
                mix(GetBValue(clrFrom), GetBValue(clrTo)));
 }
 
+void CNUVDrawHelpers::MapPixels(HDC hDC, const CRect& rc, COLORREF (*fnMap)(COLORREF))
+{
+    if (rc.IsRectEmpty() || !fnMap)
+        return;
+    PixelCopy copy(hDC, rc.left, rc.top, rc.Width(), rc.Height());
+    if (!copy.IsValid())
+        return;
+    const size_t nPixels = static_cast<size_t>(rc.Width()) * static_cast<size_t>(rc.Height());
+    for (size_t i = 0; i < nPixels; i++)
+    {
+        const DWORD dw = copy.pBits[i];
+        const COLORREF clr = fnMap(RGB((dw >> 16) & 0xFF, (dw >> 8) & 0xFF, dw & 0xFF));
+        copy.pBits[i] = (static_cast<DWORD>(GetRValue(clr)) << 16) | (static_cast<DWORD>(GetGValue(clr)) << 8) | GetBValue(clr);
+    }
+    ::BitBlt(hDC, rc.left, rc.top, rc.Width(), rc.Height(), copy.hDC, 0, 0, SRCCOPY);
+}
+
 BOOL CNUVDrawHelpers::IsSystemBlendingAvailable()
 {
     return GetMsImg().pfnAlphaBlend != nullptr && GetMsImg().pfnGradientFill != nullptr;

@@ -16,6 +16,8 @@ public:
     // when bPerPixelAlpha, the source's own premultiplied alpha channel.
     static BOOL AlphaBlend(HDC hDest, int xDest, int yDest, int cxDest, int cyDest, HDC hSrc, int xSrc, int ySrc,
                            int cxSrc, int cySrc, BYTE nConstantAlpha, BOOL bPerPixelAlpha);
+    // Replaces every pixel of rc in the DC by fnMap of its colour (the pictures of disabled controls).
+    static void MapPixels(HDC hDC, const CRect& rc, COLORREF (*fnMap)(COLORREF));
     // The colour between two colours: nPercent 0 gives clrFrom, 100 gives clrTo.
     static COLORREF BlendColors(COLORREF clrFrom, COLORREF clrTo, int nPercent);
     // TRUE when the system library was found (tests use this to check both paths).

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "editor/text/NUVColumnWalker.h"
 #include "editor/text/NUVLexoraBufferCommand.h"
 #include "editor/text/NUVLexoraLexerLink.h"
 #include "editor/text/NUVLexoraLineMarksManager.h"
@@ -316,23 +317,9 @@ int CNUVLexoraBufferManager::CharIndexToDisplayCol(int nRow, int nCharIndex) con
         return 1;
     if (m_Strings.IsPlain(nRow))
         return SaturateToInt(static_cast<int64_t>(nCharIndex) + 1);
-    const std::string_view text = m_Strings.GetLine(nRow);
-    const INUVCodePage& cp = AfxGetCodePage();
-    const int64_t nTab = m_nTabSize;
-    int64_t nCol = 1;
-    int nChars = 0;
-    for (size_t i = 0; i < text.size() && nChars < nCharIndex; nChars++)
-    {
-        if (text[i] == '\t')
-        {
-            nCol += nTab - (nCol - 1) % nTab;
-            i++;
-            continue;
-        }
-        i += (i + 1 < text.size() && cp.IsLeadByte(static_cast<BYTE>(text[i]))) ? 2 : 1;
-        nCol++;
-    }
-    return SaturateToInt(nCol + (nCharIndex - nChars));
+    CNUVColumnWalker walker(m_Strings.GetLine(nRow), m_nTabSize);
+    walker.SkipToChar(nCharIndex);
+    return SaturateToInt(walker.GetDisplayCol() + 1 + (nCharIndex - walker.GetCharIndex()));
 }
 
 int CNUVLexoraBufferManager::DisplayColToCharIndex(int nRow, int nDisplayCol) const
@@ -341,29 +328,22 @@ int CNUVLexoraBufferManager::DisplayColToCharIndex(int nRow, int nDisplayCol) co
         return 0;
     if (m_Strings.IsPlain(nRow))
         return nDisplayCol - 1;
-    const std::string_view text = m_Strings.GetLine(nRow);
-    const INUVCodePage& cp = AfxGetCodePage();
-    const int64_t nTab = m_nTabSize;
-    int64_t nCol = 1;
-    int64_t nChars = 0;
-    size_t i = 0;
-    while (i < text.size() && nCol < nDisplayCol)
-    {
-        if (text[i] == '\t')
-        {
-            nCol += nTab - (nCol - 1) % nTab;
-            i++;
-        }
-        else
-        {
-            i += (i + 1 < text.size() && cp.IsLeadByte(static_cast<BYTE>(text[i]))) ? 2 : 1;
-            nCol++;
-        }
-        nChars++;
-    }
-    if (i >= text.size() && nCol < nDisplayCol)
-        nChars += nDisplayCol - nCol;
-    return SaturateToInt(nChars);
+    CNUVColumnWalker walker(m_Strings.GetLine(nRow), m_nTabSize);
+    walker.SkipToCharStartingAt(nDisplayCol - 1);
+    const int64_t nBeyond = walker.IsEnd() ? std::max<int64_t>(0, nDisplayCol - 1 - walker.GetDisplayCol()) : 0;
+    return SaturateToInt(walker.GetCharIndex() + nBeyond);
+}
+
+int CNUVLexoraBufferManager::DisplayColToCoveringCharIndex(int nRow, int nDisplayCol) const
+{
+    if (nDisplayCol <= 1)
+        return 0;
+    if (m_Strings.IsPlain(nRow))
+        return nDisplayCol - 1;
+    CNUVColumnWalker walker(m_Strings.GetLine(nRow), m_nTabSize);
+    walker.SkipToCoveringChar(nDisplayCol - 1);
+    const int64_t nBeyond = walker.IsEnd() ? std::max<int64_t>(0, nDisplayCol - 1 - walker.GetDisplayCol()) : 0;
+    return SaturateToInt(walker.GetCharIndex() + nBeyond);
 }
 
 int CNUVLexoraBufferManager::EstimateRangeBytes(int nRow1, int nRow2) const

@@ -156,6 +156,11 @@ public:
     // The display column at which character nCharIndex starts; past the end of the line each missing
     // character counts one column.
     virtual int CharIndexToDisplayCol(int nRow, int nCharIndex) const;
+    // The index of the character whose columns include the display column (a column inside a tab's
+    // span gives the tab), past the end of the line the number of characters plus the columns
+    // between the line's end and the display column. Display columns below 1 give 0. Where the
+    // column is a character's first, the same as DisplayColToCharIndex.
+    int DisplayColToCoveringCharIndex(int nRow, int nDisplayCol) const;
     // ((|nRow1 - nRow2| * m_nAverageLineLen) / 1024 + 1) * 1024, saturated at INT_MAX.
     virtual int EstimateRangeBytes(int nRow1, int nRow2) const;
     // Follows a configuration event (nuvLexEventSchemeReloaded, nuvLexEventThemeReloaded,

@@ -1,7 +1,10 @@
 // INUVLexoraLexerLink: what a text buffer asks of its lexer parser and of the shared configuration.
 #pragma once
 
+#include "common/NUVSmartPtr.h"
 #include "editor/text/NUVEditPosition.h"
+#include "editor/text/NUVEditTextBlock.h"
+#include "framework/base/CmdTarget.h"
 #include "framework/base/String.h"
 
 class CNUVLexoraBufferManager;
@@ -26,6 +29,21 @@ enum NUVLexoraLexEvent : DWORD
     nuvLexEventThemeReloaded = 11,   // wParam the theme's name (owned text), lParam the current theme
     nuvLexEventConfigReloaded = 12   // the configuration was (re)loaded, or its file is missing
 };
+
+// The result of an on-screen parse of a few rows (their blocks parsed with every class of the
+// scheme), which the edit control keeps in its screen cache and hands back when it asks for the
+// colours of those rows. Only the lexer makes them; others see the rows they cover. Reference
+// counted.
+class CNUVLexoraScreenParse : public CCmdTarget
+{
+public:
+    int m_nFirstRow = 0;   // the rows the parse covers, both inclusive
+    int m_nLastRow = 0;
+
+protected:
+    ~CNUVLexoraScreenParse() override = default;
+};
+using CNUVLexoraScreenParsePtr = CNUVSmartPtrInternalT<CNUVLexoraScreenParse>;
 
 // What an edit did to the text between two positions, as the parser is told.
 enum NUVLexoraTextChange : int
@@ -98,6 +116,53 @@ public:
     // The buffer's listeners (the edit controls that show it): the configuration events, re-sent.
     virtual CNUVNotifyConnection* GetConnection() = 0;
     virtual void SendEvent(NUVLexoraLexEvent nEvent, WPARAM wParam, LPARAM lParam) = 0;
+
+    // What the edit control asks for painting, in the text model's terms. The defaults answer as
+    // a link without a scheme.
+    //
+    // For an event nuvLexEventBlockCompleted of the parse connection: the rows parsed since the
+    // previous report and the row where the completed block starts. FALSE (nothing set) otherwise.
+    virtual BOOL GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow)
+    {
+        (void)wParam, (void)nFirstRow, (void)nLastRow, (void)nBlockRow;
+        return FALSE;
+    }
+    // TRUE while the parser has a scheme (the text can be coloured).
+    virtual BOOL HasParserScheme() { return GetTextSchema() != nullptr; }
+    // The coloured runs of a row (1-based) between 0-based character columns (nLastCol -1: to the
+    // end of the row), sorted and covering the range; with pScreen, the blocks of that on-screen
+    // parse are used. Leaves the array empty without a scheme. FALSE when the parser's data could
+    // not be had within a paint's patience (a parse holds it): the runs are then the defaults.
+    virtual BOOL GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+                            CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen)
+    {
+        (void)nRow, (void)nFirstCol, (void)nLastCol, (void)defaults, (void)pScreen;
+        arRuns.clear();
+        return TRUE;
+    }
+    // Parses rows nFirstRow..nLastRow with every class of the scheme into a result of their own.
+    // Null without a scheme, when the parser's data could not be had at once, and when no class of
+    // the scheme is parsed on screen only (the text's own blocks then say everything).
+    virtual CNUVLexoraScreenParsePtr ParseVisibleRows(int nFirstRow, int nLastRow)
+    {
+        (void)nFirstRow, (void)nLastRow;
+        return nullptr;
+    }
+    // Seconds the edit control keeps on-screen parses of a text of the extension (0 and -1: no
+    // expiry).
+    virtual int GetScreenCacheLifetime(const CString& strFileExt)
+    {
+        (void)strFileExt;
+        return 180;
+    }
+    // Hands the shared configuration the texts of the in-memory mode (configuration index, schemes,
+    // themes), which it loads unless the same texts are in force already. FALSE when nothing was
+    // reloaded.
+    virtual BOOL UseInMemoryConfig(LPCTSTR pszConfigText, LPCTSTR pszSchemeText, LPCTSTR pszThemeText)
+    {
+        (void)pszConfigText, (void)pszSchemeText, (void)pszThemeText;
+        return FALSE;
+    }
 };
 
 // Creates the link of a new buffer; returns null to leave the buffer without one.

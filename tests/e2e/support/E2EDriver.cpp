@@ -325,14 +325,51 @@ void TypeText(const std::string& strText)
     }
 }
 
+// Moves the pointer to a screen point and waits (up to a second) until the system has it there, so
+// that a button pressed next is pressed at that point.
+static void MovePointer(const POINT& pt)
+{
+    // Under Wine's virtual desktop the display's pointer follows a move a little later than the
+    // system's: a step next to the point first, then the point, and time for both to arrive.
+    SendMouse(MOUSEEVENTF_MOVE, pt.x + 1, pt.y);
+    ::Sleep(30);
+    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
+    for (int i = 0; i < 50; i++)
+    {
+        POINT ptNow = {};
+        if (::GetCursorPos(&ptNow) && ptNow.x == pt.x && ptNow.y == pt.y)
+            break;
+        ::Sleep(20);
+    }
+    ::Sleep(150);
+}
+
 void ClickClient(HWND hWnd, int x, int y, bool bRight)
 {
     POINT pt = {x, y};
     ::ClientToScreen(hWnd, &pt);
-    SendMouse(MOUSEEVENTF_MOVE, pt.x, pt.y);
-    ::Sleep(20);
+    MovePointer(pt);
     SendMouse(bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, pt.x, pt.y);
     SendMouse(bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, pt.x, pt.y);
+    ::Sleep(20);
+}
+
+void TurnWheel(HWND hWnd, int x, int y, int nDelta)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(hWnd, &pt);
+    MovePointer(pt);
+    // At the pointer's own position: a wheel turn with a relative move of nothing can leave the
+    // system's idea of the pointer behind the next moves.
+    const int cx = ::GetSystemMetrics(SM_CXSCREEN);
+    const int cy = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = static_cast<LONG>((pt.x * 65535 + cx / 2) / std::max(1, cx - 1));
+    input.mi.dy = static_cast<LONG>((pt.y * 65535 + cy / 2) / std::max(1, cy - 1));
+    input.mi.mouseData = static_cast<DWORD>(nDelta);
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(input));
     ::Sleep(20);
 }
 
@@ -703,15 +740,25 @@ bool ReadAppString(const char* pszSection, const char* pszValue, std::string& st
     return lResult == ERROR_SUCCESS && dwType == REG_SZ;
 }
 
-bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue)
+static bool WriteAppValue(const char* pszSection, const char* pszValue, DWORD dwType, const void* pData, DWORD nBytes)
 {
     const std::string strPath = std::string(kAppKey) + "\\" + pszSection;
     HKEY hKey = nullptr;
     if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return false;
-    const LONG lResult = ::RegSetValueExA(hKey, pszValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
+    const LONG lResult = ::RegSetValueExA(hKey, pszValue, 0, dwType, static_cast<const BYTE*>(pData), nBytes);
     ::RegCloseKey(hKey);
     return lResult == ERROR_SUCCESS;
+}
+
+bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue)
+{
+    return WriteAppValue(pszSection, pszValue, REG_DWORD, &dwValue, sizeof(dwValue));
+}
+
+bool WriteAppBinary(const char* pszSection, const char* pszValue, const void* pData, DWORD nBytes)
+{
+    return WriteAppValue(pszSection, pszValue, REG_BINARY, pData, nBytes);
 }
 
 void DeleteAppSettings()

@@ -71,6 +71,8 @@ void PressKey(WORD wVirtualKey, bool bCtrl = false, bool bShift = false, bool bA
 void TypeText(const std::string& strText);
 // Clicks at a point in the window's client coordinates.
 void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
+// Turns the mouse wheel by nDelta (120 a notch, negative towards the user) over a point of the window.
+void TurnWheel(HWND hWnd, int x, int y, int nDelta);
 // Clicks the middle of a child window (a button).
 void ClickChild(HWND hWndChild);
 // Brings the window to the front and gives it the keyboard focus.
@@ -114,6 +116,7 @@ std::string GetMessageBoxText(HWND hBox);
 bool ReadAppDword(const char* pszSection, const char* pszValue, DWORD& dwValue);
 bool ReadAppString(const char* pszSection, const char* pszValue, std::string& strValue);
 bool WriteAppDword(const char* pszSection, const char* pszValue, DWORD dwValue);
+bool WriteAppBinary(const char* pszSection, const char* pszValue, const void* pData, DWORD nBytes);
 // Removes every setting of the application, so that a test starts as on a new machine.
 void DeleteAppSettings();
 }

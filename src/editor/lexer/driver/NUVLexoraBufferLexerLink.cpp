@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "editor/text/NUVLexoraBufferManager.h"
+#include "editor/text/NUVLexoraTextIterator.h"
 
 namespace NUVLexoraLexAnalyser
 {
@@ -195,5 +196,54 @@ void CNUVLexoraBufferLexerLink::OnConfigManagerEvent(const CNUVNotifyEvent& even
         throw;
     }
     m_pCurrentEvent = pOuter;
+}
+BOOL CNUVLexoraBufferLexerLink::GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow)
+{
+    // Event 2 carries the completed block; the parser's own connection passes nothing else with it.
+    const auto* pBlock = reinterpret_cast<const CNUVLexoraLexTextBlock*>(wParam);
+    if (!pBlock)
+        return FALSE;
+    nFirstRow = pBlock->m_nParsedFromRow;
+    nLastRow = pBlock->m_nParsedToRow;
+    nBlockRow = pBlock->m_posStart.nLine;
+    return TRUE;
+}
+
+BOOL CNUVLexoraBufferLexerLink::GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+                                           CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen)
+{
+    CNUVLexoraLexTextSchema* pSchema = m_ptrParser->GetTextSchema();
+    if (!pSchema)
+    {
+        arRuns.clear();
+        return TRUE;
+    }
+    // Every on-screen parse handed out came from ParseVisibleRows below.
+    const auto* pBlocks = static_cast<const CNUVLexoraLexOnScreenParseCnt*>(pScreen);
+    return pSchema->GetRowRunsOfLength(m_pBuffer->GetLineCharCount(nRow), nRow, nFirstCol, nLastCol, defaults, arRuns, pBlocks);
+}
+
+CNUVLexoraScreenParsePtr CNUVLexoraBufferLexerLink::ParseVisibleRows(int nFirstRow, int nLastRow)
+{
+    CNUVLexoraLexTextSchema* pSchema = m_ptrParser->GetTextSchema();
+    // Without classes of its own an on-screen parse would repeat the text's blocks.
+    if (!pSchema || !pSchema->HasScreenOnlyClasses())
+        return nullptr;
+    const CNUVLexoraLexParserSchemaOptions options = m_ptrParser->GetParserOptions(m_pBuffer->GetFileExt());
+    CNUVLexoraTextIterator iter(m_pBuffer, options.m_nMaxBackParseOffset);
+    CNUVLexoraLexOnScreenParseCntPtr ptrResult;
+    if (!pSchema->ParseVisibleRows(&iter, nFirstRow, nLastRow, ptrResult) || !ptrResult)
+        return nullptr;
+    return CNUVLexoraScreenParsePtr::AddRef(ptrResult.Get());
+}
+
+int CNUVLexoraBufferLexerLink::GetScreenCacheLifetime(const CString& strFileExt)
+{
+    return m_ptrParser->GetParserOptions(strFileExt).m_nOnScreenSchCacheLifeTime_sec;
+}
+
+BOOL CNUVLexoraBufferLexerLink::UseInMemoryConfig(LPCTSTR pszConfigText, LPCTSTR pszSchemeText, LPCTSTR pszThemeText)
+{
+    return m_ptrLexConfigManager->SetInMemoryConfig(pszConfigText, pszSchemeText, pszThemeText);
 }
 }

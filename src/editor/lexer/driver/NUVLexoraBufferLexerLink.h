@@ -53,6 +53,14 @@ public:
     CNUVNotifyConnection* GetConnection() override { return m_ptrConnection.Get(); }
     void SendEvent(NUVLexoraLexEvent nEvent, WPARAM wParam, LPARAM lParam) override;
 
+    // Painting.
+    BOOL GetParseProgressRows(WPARAM wParam, int& nFirstRow, int& nLastRow, int& nBlockRow) override;
+    BOOL GetRowRuns(int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+                    CNUVEditTextBlockArray& arRuns, const CNUVLexoraScreenParse* pScreen) override;
+    CNUVLexoraScreenParsePtr ParseVisibleRows(int nFirstRow, int nLastRow) override;
+    int GetScreenCacheLifetime(const CString& strFileExt) override;
+    BOOL UseInMemoryConfig(LPCTSTR pszConfigText, LPCTSTR pszSchemeText, LPCTSTR pszThemeText) override;
+
 private:
     void OnConfigManagerEvent(const CNUVNotifyEvent& event);
 
@@ -61,7 +69,8 @@ private:
     CNUVLexoraConfigurationManagerPtr m_ptrLexConfigManager;
     CNUVLexoraLexTextSchemaPtr m_ptrLastScheme;   // the template last handed out
     CNUVSmartPtrInternalT<CNUVNotifyConnection> m_ptrConnection;
-    const CNUVNotifyEvent* m_pCurrentEvent = nullptr;   // the manager's event being handled
+    const CNUVNotifyEvent* m_pCurrentEvent = nullptr;
+    CNUVSmartPtrInternalT<CNUVLexoraTextIterator> m_ptrPaintIter;   // reads the buffer for painting   // the manager's event being handled
     BOOL m_bClosed = FALSE;
     CNUVNotifySinkImplMT<CNUVLexoraBufferLexerLink> m_LexConfigManSinkMT{this};
 };

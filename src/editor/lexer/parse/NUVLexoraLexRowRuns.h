@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "editor/lexer/parse/NUVEditTextBlock.h"
+#include "editor/text/NUVEditTextBlock.h"
 #include "editor/lexer/schema/NUVLexoraLexClass.h"
 
 namespace NUVLexoraLexAnalyser

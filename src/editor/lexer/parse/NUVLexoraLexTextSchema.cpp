@@ -103,6 +103,11 @@ void CNUVLexoraLexTextSchema::Prepare()
 {
     m_ptrTable = std::make_unique<CNUVLexoraLexRunTable>();
     m_ptrTable->Build(*m_ptrClassSchema);
+    // A class of the full trees without a counterpart in the background trees is parsed on screen only.
+    bool bScreenOnly = false;
+    for (int i = 0; i < m_ptrTable->GetCount() && !bScreenOnly; i++)
+        bScreenOnly = !m_ptrTable->Get(i).bBackground && m_ptrTable->Get(i).nBuddy < 0;
+    m_bScreenOnlyClasses.store(bScreenOnly);
 }
 
 CNUVSmartPtrInternalT<CNUVLexoraLexTextSchema> CNUVLexoraLexTextSchema::Clone() const
@@ -133,6 +138,11 @@ int CNUVLexoraLexTextSchema::FindRootEntry(const CString& strExt, BOOL bBackgrou
             return nEntry;
     }
     return -1;
+}
+
+BOOL CNUVLexoraLexTextSchema::HasScreenOnlyClasses()
+{
+    return m_bScreenOnlyClasses.load() ? TRUE : FALSE;
 }
 
 CNUVLexoraLexClass* CNUVLexoraLexTextSchema::FindFileClass(const CString& strExt, BOOL bBackground) const
@@ -341,9 +351,9 @@ void CNUVLexoraLexTextSchema::GetContainingBlocks(const CNUVLexoraLexBlockList& 
 }
 
 template <class FN>
-void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn) const
+void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nFromCol, int nBeforeCol) const
 {
-    const NUV_EDIT_POSITION posRow(nRow, 0);
+    const NUV_EDIT_POSITION posRow(nRow, nFromCol > 0 ? nFromCol : 0);
     std::vector<int> arOuter;
     GetContainingBlocks(list, posRow, arOuter);
     for (int nIndex : arOuter)
@@ -351,7 +361,8 @@ void CNUVLexoraLexTextSchema::ForEachBlockOnRow(const CNUVLexoraLexBlockList& li
     for (int i = list.FindFirstFrom(posRow); i < list.GetCount(); i++)
     {
         const NUV_LEX_BLOCKREC rec = list.Get(i);
-        if (rec.nStartLine != nRow)
+        // The list is in start order: nothing further starts on the row before the column.
+        if (rec.nStartLine != nRow || rec.nStartCol >= nBeforeCol)
             break;
         fn(rec);
     }
@@ -636,12 +647,18 @@ void CNUVLexoraLexTextSchema::GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow
                                          const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                                          const CNUVLexoraLexOnScreenParseCnt* pScreen)
 {
+    (void)GetRowRunsOfLength(pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0, nRow, nFirstCol, nLastCol, defaults, arRuns, pScreen);
+}
+
+BOOL CNUVLexoraLexTextSchema::GetRowRunsOfLength(int nRowLen, int nRow, int nFirstCol, int nLastCol,
+                                                 const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
+                                                 const CNUVLexoraLexOnScreenParseCnt* pScreen)
+{
     arRuns.clear();
-    const int nRowLen = pIter ? pIter->GetRowCharCount(nRow, FALSE) : 0;
     const int nFrom = std::max(nFirstCol, 0);
     const int nTo = nLastCol < 0 ? nRowLen : std::min(nRowLen, nLastCol + 1);
     if (nRow < 1 || nTo <= nFrom)
-        return;
+        return TRUE;
     CNUVLexoraLexRowRuns pieces;
     pieces.Reset(nFrom, nTo);
 
@@ -663,9 +680,11 @@ void CNUVLexoraLexTextSchema::GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow
             if (a2 < b2)
                 pieces.Overlay(a2, b2, rec.nEntry);
         };
-        ForEachBlockOnRow(list, nRow, Visit);
+        // A long row: blocks that end before the range or start after it cannot colour it.
+        ForEachBlockOnRow(list, nRow, Visit, nFrom, nTo);
     }
     pieces.GetTextBlocks(*m_ptrTable, defaults, arRuns);
+    return bLocked;
 }
 
 void CNUVLexoraLexTextSchema::GetFoldableBlocks(int nRow, CArray<NUV_EDIT_ROWSBLOCK>& arBlocks,

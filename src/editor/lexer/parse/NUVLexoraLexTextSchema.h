@@ -2,13 +2,14 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "common/NUVNotifyConnectionMT.h"
-#include "editor/lexer/parse/NUVEditTextBlock.h"
+#include "editor/text/NUVEditTextBlock.h"
 #include "editor/lexer/parse/NUVLexoraLexBlockList.h"
 #include "editor/lexer/schema/NUVLexoraLexClassSchema.h"
 #include "editor/lexer/parse/NUVLexoraLexParseEngine.h"
@@ -28,13 +29,11 @@ class CNUVLexoraLexRunTable;
 // The result of an on-screen parse: the blocks of a few rows, parsed with the full class trees
 // (ParseOnScreen classes included), kept apart from the text's block list. The painter hands it
 // back to GetRowRuns and GetFoldableBlocks for those rows. Reference counted.
-class CNUVLexoraLexOnScreenParseCnt : public CCmdTarget
+class CNUVLexoraLexOnScreenParseCnt : public CNUVLexoraScreenParse
 {
 public:
     CNUVLexoraLexOnScreenParseCnt() = default;
 
-    int m_nFirstRow = 0;
-    int m_nLastRow = 0;
     NUV_EDIT_POSITION m_posStartBlock;   // where the parse started (the first row's start)
     CNUVLexoraLexBlockList m_blocks;
 
@@ -126,6 +125,13 @@ public:
     void GetRowRuns(CNUVLexoraTextIterator* pIter, int nRow, int nFirstCol, int nLastCol,
                     const NUV_EDIT_TEXTBLOCK& defaults, CNUVEditTextBlockArray& arRuns,
                     const CNUVLexoraLexOnScreenParseCnt* pScreen = nullptr);
+    // The same for a row of nRowChars characters; FALSE when the data lock was not had (the runs
+    // are the defaults).
+    BOOL GetRowRunsOfLength(int nRowChars, int nRow, int nFirstCol, int nLastCol, const NUV_EDIT_TEXTBLOCK& defaults,
+                            CNUVEditTextBlockArray& arRuns, const CNUVLexoraLexOnScreenParseCnt* pScreen = nullptr);
+    // TRUE when some class is parsed only on screen (ParseOnScreen): only then does an on-screen
+    // parse show more than the text's own blocks.
+    BOOL HasScreenOnlyClasses();
     // Appends the blocks that may be collapsed and that contain row nRow (every one with -1): not
     // file blocks, spanning more than one row, of a class with Collapsable 2, or 1 when the block
     // has its own end. An open block counts as ending at the last row. Nothing when the data lock
@@ -182,13 +188,16 @@ private:
     void GetContainingBlocks(const CNUVLexoraLexBlockList& list, const NUV_EDIT_POSITION& pos,
                              std::vector<int>& arIndexes) const;
     // Calls fn with every block that reaches into row nRow, in list order.
+    // Calls fn for every block that encloses column nFromCol of the row (outer ones first) and for
+    // the blocks that start on the row from that column on and before column nBeforeCol.
     template <class FN>
-    void ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn) const;
+    void ForEachBlockOnRow(const CNUVLexoraLexBlockList& list, int nRow, FN&& fn, int nFromCol = 0, int nBeforeCol = INT_MAX) const;
     void SendCompleted(const NUV_LEX_BLOCKREC& rec, int nFromRow, int nToRow);
 
     CString m_strName;
     CNUVSmartPtrInternalT<CNUVLexoraLexClassSchema> m_ptrClassSchema;
     std::unique_ptr<CNUVLexoraLexRunTable> m_ptrTable;
+    std::atomic<bool> m_bScreenOnlyClasses{false};   // set with the table
     CNUVLexoraLexBlockList m_blocks;
     BOOL m_bBlocksBackground = TRUE;   // the forest the blocks' entries belong to
     std::atomic<bool> m_bStale{false}; // a shift failed: the next parse is full (set without the locks)

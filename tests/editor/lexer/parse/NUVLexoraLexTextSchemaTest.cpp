@@ -193,6 +193,51 @@ TEST(TextSchemaTest, LookBehindDecidesTheSameAfterEdits)
     }
 }
 
+TEST(TextSchemaTest, RunsOfAPartOfARowAreTheRunsOfTheRowCutToThePart)
+{
+    // Blocks that enclose the part, end in it, start in it and lie after it; nested ones too.
+    const std::string strText =
+        "int a = 1; /* comment with http://x.org/p in it */ \"str\" { while (a) { b = \"s\"; } } // end\r\n"
+        "/* open\r\nstill open */ x = TRUE; { {\r\n} }\r\n";
+    auto ptrSchema = NUVLexTestBuiltInSchema()->Clone();
+    auto ptrBuffer = NUVLexTestBuffer(strText, ".cpp");
+    NUVLexTestParse(*ptrSchema, *ptrBuffer);
+    CNUVLexoraTextIterator iter(ptrBuffer.Get(), 256);
+    NUV_EDIT_TEXTBLOCK defaults;
+    auto Describe = [](const CNUVEditTextBlockArray& arRuns, int nFrom, int nTo) {
+        // One entry per column: the run's colour and weight there.
+        std::string str;
+        for (int nCol = nFrom; nCol < nTo; nCol++)
+        {
+            for (const NUV_EDIT_TEXTBLOCK& run : arRuns)
+            {
+                if (run.nPos <= nCol && nCol < run.nNextBlockPos)
+                    str += std::to_string(run.clrBlock[0].GetEffective()) + "/" + std::to_string(run.lf.lfWeight) + " ";
+            }
+        }
+        return str;
+    };
+    for (int nRow = 1; nRow <= ptrBuffer->GetRowCount(); nRow++)
+    {
+        const int nLength = ptrBuffer->GetLineCharCount(nRow);
+        CNUVEditTextBlockArray arWhole;
+        ptrSchema->GetRowRuns(&iter, nRow, 0, -1, defaults, arWhole);
+        for (int nFrom = 0; nFrom < nLength; nFrom += 3)
+        {
+            for (int nTo : {nFrom + 1, nFrom + 7, nLength})
+            {
+                const int nEnd = std::min(nTo, nLength);
+                CNUVEditTextBlockArray arPart;
+                ptrSchema->GetRowRuns(&iter, nRow, nFrom, nEnd - 1, defaults, arPart);
+                ASSERT_FALSE(arPart.empty());
+                EXPECT_EQ(nFrom, arPart.front().nPos);
+                EXPECT_EQ(nEnd, arPart.back().nNextBlockPos);
+                EXPECT_EQ(Describe(arWhole, nFrom, nEnd), Describe(arPart, nFrom, nEnd)) << "row " << nRow << " " << nFrom << ".." << nEnd;
+            }
+        }
+    }
+}
+
 TEST(TextSchemaTest, OnScreenParseAddsParseOnScreenClassesForTheRowsAsked)
 {
     const std::string strScheme = Scheme(

@@ -1,0 +1,269 @@
+// Measures the edit control in the real program: the first screen of a large file after Return in
+// the Open dialog, full repaints of an edit window of 1280 x 900 pixels, Page Down, and the same
+// for a document of 1 MB rows and a 50 MB single-row file. Not a test: it prints the figures
+// (scripts/measure-editor.sh prepares the files and a desktop large enough).
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/E2EDriver.h"
+
+using namespace NUVE2E;
+
+namespace
+{
+double NowMs()
+{
+    static LARGE_INTEGER s_freq = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(s_freq.QuadPart);
+}
+
+struct STATS
+{
+    double dMedian = 0;
+    double d90 = 0;
+    double dMax = 0;
+};
+
+STATS Summarize(std::vector<double> ar)
+{
+    STATS stats;
+    if (ar.empty())
+        return stats;
+    std::sort(ar.begin(), ar.end());
+    stats.dMedian = ar[ar.size() / 2];
+    stats.d90 = ar[std::min(ar.size() - 1, ar.size() * 9 / 10)];
+    stats.dMax = ar.back();
+    return stats;
+}
+
+void Print(const char* pszWhat, const STATS& stats, size_t nRuns)
+{
+    std::printf("%-64s median %7.2f ms   90%% %7.2f ms   max %7.2f ms   (%zu runs)\n", pszWhat, stats.dMedian, stats.d90, stats.dMax, nRuns);
+    std::fflush(stdout);
+}
+
+// The edit window of the active document.
+HWND FindEdit(HWND hMain)
+{
+    const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
+    if (arDocs.empty())
+        return nullptr;
+    return FindChildByClass(arDocs.front(), "TamberlyLexoraor");
+}
+
+// Waits until the active document's edit window shows text (dark pixels in its top rows).
+HWND WaitForText(HWND hMain, double dStart, double& dShownMs)
+{
+    for (;;)
+    {
+        const HWND hEdit = FindEdit(hMain);
+        if (hEdit)
+        {
+            const Screenshot shot = CaptureWindow(hMain);
+            const RECT rc = ChildRectIn(hMain, hEdit);
+            int nDark = 0;
+            for (int y = rc.top; y < rc.bottom && y < rc.top + 60; y++)
+                for (int x = rc.left + 60; x < rc.right; x++)
+                    nDark += GetRValue(shot.GetPixel(x, y)) < 96 ? 1 : 0;
+            if (nDark > 50)
+            {
+                dShownMs = NowMs() - dStart;
+                return hEdit;
+            }
+        }
+        if (NowMs() - dStart > 120000)
+            return nullptr;
+        ::Sleep(10);
+    }
+}
+
+// Makes the edit window's client area nWidth x nHeight by sizing the main window.
+void SizeEdit(HWND hMain, HWND hEdit, int nWidth, int nHeight)
+{
+    for (int i = 0; i < 3; i++)
+    {
+        RECT rcEdit = {}, rcMain = {};
+        ::GetClientRect(hEdit, &rcEdit);
+        ::GetWindowRect(hMain, &rcMain);
+        const int dx = nWidth - rcEdit.right;
+        const int dy = nHeight - rcEdit.bottom;
+        if (dx == 0 && dy == 0)
+            return;
+        ::SetWindowPos(hMain, nullptr, 0, 0, rcMain.right - rcMain.left + dx, rcMain.bottom - rcMain.top + dy, SWP_NOZORDER);
+        ::Sleep(300);
+    }
+}
+
+// Full repaints: each activation message makes the control repaint everything at once.
+void MeasureRepaints(HWND hEdit, const char* pszWhat, int nRuns)
+{
+    std::vector<double> ar;
+    for (int i = 0; i < nRuns; i++)
+    {
+        const double t = NowMs();
+        ::SendMessageA(hEdit, WM_ACTIVATE, (i & 1) ? WA_INACTIVE : WA_ACTIVE, 0);
+        ar.push_back(NowMs() - t);
+    }
+    Print(pszWhat, Summarize(ar), ar.size());
+}
+
+// Page Down: the control moves a page and repaints at once, inside the key message. With vkBack
+// every other key goes back, so that a short document does not run out of pages.
+void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns, WPARAM vkBack = 0)
+{
+    std::vector<double> ar;
+    for (int i = 0; i < nRuns; i++)
+    {
+        const double t = NowMs();
+        ::SendMessageA(hEdit, WM_KEYDOWN, (vkBack && (i & 1)) ? vkBack : vk, 1);
+        ar.push_back(NowMs() - t);
+    }
+    Print(pszWhat, Summarize(ar), ar.size());
+}
+
+// Waits until the program has used (almost) no processor time for a second: its background parse
+// has ended.
+void WaitUntilIdle(HWND hMain)
+{
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hMain, &dwProcessId);
+    const HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, dwProcessId);
+    if (!hProcess)
+    {
+        ::Sleep(15000);
+        return;
+    }
+    auto CpuMs = [hProcess] {
+        FILETIME ftCreate, ftExit, ftKernel, ftUser;
+        ::GetProcessTimes(hProcess, &ftCreate, &ftExit, &ftKernel, &ftUser);
+        const auto Ms = [](const FILETIME& ft) { return ((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000; };
+        return Ms(ftKernel) + Ms(ftUser);
+    };
+    const double dStart = NowMs();
+    ULONGLONG nLast = CpuMs();
+    while (NowMs() - dStart < 180000)
+    {
+        ::Sleep(1000);
+        const ULONGLONG nNow = CpuMs();
+        if (nNow - nLast < 50)
+            break;
+        nLast = nNow;
+    }
+    ::CloseHandle(hProcess);
+}
+
+// Opens a file in the running program through a second start.
+HWND OpenInRunning(HWND hMain, const std::string& strPath, size_t nDocuments)
+{
+    CScrivoraProcess second;
+    if (!second.Start("\"" + strPath + "\""))
+        return nullptr;
+    second.WaitForExit(20000);
+    if (!WaitForDocumentCount(hMain, nDocuments, 60000))
+        return nullptr;
+    double dShown = 0;
+    return WaitForText(hMain, NowMs(), dShown);
+}
+
+// Opens a file in the running program, sizes its edit window and waits for its parse to end.
+HWND OpenForMeasuring(HWND hMain, const std::string& strPath, size_t nDocuments)
+{
+    const HWND hEdit = OpenInRunning(hMain, strPath, nDocuments);
+    if (hEdit)
+    {
+        SizeEdit(hMain, hEdit, 1280, 900);
+        WaitUntilIdle(hMain);
+    }
+    return hEdit;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+    {
+        std::fprintf(stderr, "usage: %s HEADERS.h CODE-ROWS.cpp LONG-ROWS.cpp SINGLE-ROW.cpp\n", argv[0]);
+        return 2;
+    }
+    const std::string strHeaders = argv[1];
+    DeleteAppSettings();
+    CScrivoraProcess app;
+    if (!app.Start())
+        return 1;
+    const HWND hDialog = app.WaitForWindow("#32770", "Open");
+    if (!hDialog || !FocusFileDialogNameField(hDialog))
+        return 2;
+    TypeText(strHeaders);
+    const double dStart = NowMs();
+    PressKey(VK_RETURN);
+    HWND hMain = nullptr;
+    for (int i = 0; i < 600 && !hMain; i++, ::Sleep(20))
+        hMain = app.FindWindow(kMainClass, nullptr);
+    if (!hMain)
+        return 3;
+    double dShown = 0;
+    HWND hEdit = WaitForText(hMain, dStart, dShown);
+    if (!hEdit)
+        return 3;
+    std::printf("%-64s %7.0f ms\n", "headers (117 MB): first screen after Return", dShown);
+    SizeEdit(hMain, hEdit, 1280, 900);
+    RECT rc = {};
+    ::GetClientRect(hEdit, &rc);
+    std::printf("edit window %ld x %ld pixels\n", rc.right, rc.bottom);
+    // Let the background parse colour the text first.
+    WaitUntilIdle(hMain);
+    MeasureRepaints(hEdit, "headers: full repaint of coloured C++", 100);
+    MeasureKeys(hEdit, "headers: Page Down (with its repaint)", VK_NEXT, 300);
+
+    // Ordinary code as dense as the long rows: the comparison for them.
+    hEdit = OpenForMeasuring(hMain, argv[2], 2);
+    if (!hEdit)
+        return 4;
+    MeasureRepaints(hEdit, "dense code rows of 200 columns: full repaint", 100);
+    MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
+
+    hEdit = OpenForMeasuring(hMain, argv[3], 3);
+    if (!hEdit)
+        return 4;
+    MeasureRepaints(hEdit, "1 MB rows: full repaint", 100);
+    MeasureKeys(hEdit, "1 MB rows: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
+    MeasureKeys(hEdit, "1 MB rows: Down and Up in turn", VK_DOWN, 100, VK_UP);
+    MeasureKeys(hEdit, "1 MB rows: End, to the row's last column (first time)", VK_END, 1);
+    MeasureRepaints(hEdit, "1 MB rows: full repaint at the rows' ends", 50);
+
+    hEdit = OpenForMeasuring(hMain, argv[4], 4);
+    if (!hEdit)
+        return 5;
+    MeasureRepaints(hEdit, "50 MB single row: full repaint", 100);
+    MeasureKeys(hEdit, "50 MB single row: Right", VK_RIGHT, 100);
+    MeasureKeys(hEdit, "50 MB single row: End (first time)", VK_END, 1);
+    MeasureRepaints(hEdit, "50 MB single row: full repaint at its end", 50);
+
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hMain, &dwProcessId);
+    if (const HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, dwProcessId))
+    {
+        PROCESS_MEMORY_COUNTERS counters = {};
+        counters.cb = sizeof(counters);
+        using PFN = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+        const auto pfn = reinterpret_cast<PFN>(reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("psapi.dll"), "GetProcessMemoryInfo")));
+        if (pfn && pfn(hProcess, &counters, sizeof(counters)))
+            std::printf("program working set with the four documents open: %zu MB (peak %zu MB)\n",
+                        static_cast<size_t>(counters.WorkingSetSize >> 20), static_cast<size_t>(counters.PeakWorkingSetSize >> 20));
+        ::CloseHandle(hProcess);
+    }
+    app.Close(60000);
+    return 0;
+}

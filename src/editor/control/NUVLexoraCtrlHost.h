@@ -1,0 +1,55 @@
+// INUVLexoraCtrlHost: what the platform-free edit control asks of its window.
+#pragma once
+
+#include "editor/control/NUVLexoraCtrlNotify.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/String.h"
+#include "framework/base/Types.h"
+
+class INUVTextMeasure;
+
+// The state of one scroll bar as the control wants it.
+struct NUV_SCROLLBAR_INFO
+{
+    int nMin = 0;
+    int nMax = 0;
+    int nPage = 0;
+    int nPos = 0;
+    BOOL bEnabled = TRUE;
+
+    friend bool operator==(const NUV_SCROLLBAR_INFO&, const NUV_SCROLLBAR_INFO&) = default;
+};
+
+// The window side of an edit control: the Win32 control implements it over its window; tests
+// record what is asked. Every call comes on the user-interface thread.
+class INUVLexoraCtrlHost
+{
+public:
+    virtual ~INUVLexoraCtrlHost() = default;
+    // TRUE while the control's window exists.
+    virtual BOOL HasWindow() const = 0;
+    // The client rectangle (0, 0, 100, 100 without a window).
+    virtual CRect GetClientArea() const = 0;
+    // Sends the record to the parent window as a notification, filling in the header's window and
+    // child id; FALSE when there is no parent window (nothing was sent), else the answer in lResult.
+    virtual BOOL SendNotifyToParent(NUV_NMHDR& hdr, LRESULT& lResult) = 0;
+    // Repaints the whole window: at once, or when the window system gets to it.
+    virtual void Redraw(BOOL bNow) = 0;
+    virtual void SetScrollBar(BOOL bVert, const NUV_SCROLLBAR_INFO& info) = 0;
+    // Which of the window's own scroll bars exist.
+    virtual void ShowScrollBars(BOOL bHorz, BOOL bVert) = 0;
+    // TRUE when the parent is a splitter whose scroll bars serve the control.
+    virtual BOOL IsInSplitter() const { return FALSE; }
+    virtual void StartTimer(UINT nId, UINT nElapseMs) = 0;
+    virtual void StopTimer(UINT nId) = 0;
+    // Shows the caret in the rectangle, or hides it (null).
+    virtual void SetCaret(const CRect* pRect) = 0;
+    // The editor font measured on the window's surface, for laying out rows outside a paint.
+    virtual INUVTextMeasure* GetLayoutMeasure() = 0;
+    // Lets the user edit a configuration text in a dialog; TRUE when the text was confirmed.
+    virtual BOOL EditConfigText(CString& strText)
+    {
+        (void)strText;
+        return FALSE;
+    }
+};
