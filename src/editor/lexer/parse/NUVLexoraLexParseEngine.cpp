@@ -558,7 +558,8 @@ int CNUVLexoraLexParseEngine::NextEvent(const NUV_LEX_RUNCLASS& cls)
                     }
                 }
             }
-            if (pFirst[static_cast<BYTE>(pText[j])])
+            const BYTE nByte = static_cast<BYTE>(pText[j]);
+            if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))))
             {
                 const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
                 if (n)

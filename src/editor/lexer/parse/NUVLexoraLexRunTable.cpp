@@ -85,6 +85,30 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
     }
 }
 
+void CNUVLexoraLexTagMatcher::PreparePairs()
+{
+    m_arPairs.assign(65536 / 64, 0);
+    for (int nFirst = 0; nFirst < 256; nFirst++)
+    {
+        const BYTE b = static_cast<BYTE>(nFirst);
+        // Rows of bytes that begin nothing stay empty.
+        const BOOL bCase = m_pAutomat && m_pAutomat->CanStartWith(b, m_bIgnoreCase);
+        const BOOL bNoCase = m_pAutomatNoCase && m_arFirstNoCase[b] && m_pAutomatNoCase->CanStartWith(b, TRUE);
+        if (!bCase && !bNoCase)
+            continue;
+        for (int nNext = 0; nNext < 256; nNext++)
+        {
+            const BYTE n = static_cast<BYTE>(nNext);
+            if ((bCase && m_pAutomat->MayMatchPair(b, n, m_bIgnoreCase)) ||
+                (bNoCase && m_pAutomatNoCase->MayMatchPair(b, n, TRUE)))
+            {
+                const size_t nBit = (static_cast<size_t>(b) << 8) | n;
+                m_arPairs[nBit >> 6] |= uint64_t(1) << (nBit & 63);
+            }
+        }
+    }
+}
+
 int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText, int nAvail) const
 {
     const BYTE nByte = static_cast<BYTE>(*pText);
@@ -300,6 +324,7 @@ void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
     entry.activeTags.Prepare(cls.m_ActiveTags);
     if (!entry.activeTags.IsIgnoreCase())
         entry.activeTags.AddNoCase(cls.GetActiveTagsNoCase());
+    entry.activeTags.PreparePairs();
     entry.bHasPrevious = entry.bPrevClassSet || entry.prevTag.IsSet();
     entry.bHasStart = entry.bStartClassSet || entry.startTag.IsSet();
     entry.bToken = !entry.bHasStart && entry.tokenTag.IsSet();

@@ -54,6 +54,15 @@ public:
         const int nNoCase = m_pAutomatNoCase->FindMatch(pText, nAvail, TRUE, TRUE);
         return n && (!nNoCase || n < nNoCase) ? n : nNoCase;
     }
+    // Builds the table of MayMatchShortestPair (for the attribute that a scan tests at every byte).
+    void PreparePairs();
+    // FALSE only when MatchShortest is 0 at every text that begins with the bytes nFirst, nNext;
+    // always TRUE without PreparePairs.
+    bool MayMatchShortestPair(BYTE nFirst, BYTE nNext) const
+    {
+        const size_t nBit = (static_cast<size_t>(nFirst) << 8) | nNext;
+        return m_arPairs.empty() || ((m_arPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0;
+    }
     // Bytes of the longest value with which the nBack bytes before pText end; 0 when none.
     int MatchBefore(const char* pText, int nBack) const;
     // TRUE when a match may begin with the byte.
@@ -86,6 +95,7 @@ private:
     int m_nMaxBytes = 0;
     bool m_arFirst[256] = {};
     bool m_arFirstNoCase[256] = {};   // the first bytes of the AddNoCase values
+    std::vector<uint64_t> m_arPairs;  // 65536 bits, see MayMatchShortestPair; empty when not prepared
 };
 
 // One class instance of the trees.

@@ -75,6 +75,7 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arBuckets.clear();
     m_arNodes.clear();
     m_arRoot.clear();
+    m_arPairs.clear();
     m_nWords = 0;
     m_nRootBuckets = GetRootBucketCount(nWordsHint);
     if (nWordsHint > 0)
@@ -86,7 +87,9 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
 
 int CNUVLexoraLexAutomatWordsMap::NewLevel(int nBuckets, int nDepth)
 {
-    m_arLevels.push_back(LEVEL{static_cast<int>(m_arBuckets.size()), nBuckets, nDepth});
+    nBuckets = std::max(nBuckets, 1);
+    m_arLevels.push_back(LEVEL{static_cast<int>(m_arBuckets.size()), nBuckets, nDepth,
+                               UINT64_MAX / static_cast<uint64_t>(nBuckets) + 1});
     m_arBuckets.resize(m_arBuckets.size() + static_cast<size_t>(nBuckets), -1);
     return static_cast<int>(m_arLevels.size()) - 1;
 }
@@ -97,7 +100,7 @@ int CNUVLexoraLexAutomatWordsMap::FindOrAddNode(int nLevel, WORD nChar)
     if (nFound >= 0)
         return nFound;
     const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
-    int& nHead = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + nChar % level.nBuckets];
+    int& nHead = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + BucketOf(level, nChar)];
     m_arNodes.push_back(LA_CHAR_NODE{nChar, 0, nHead, -1});
     nHead = static_cast<int>(m_arNodes.size()) - 1;
     if (nLevel == 0 && nChar < 256)
@@ -122,6 +125,7 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
     if (m_arLevels.empty())
     {
         m_arRoot.assign(256, -1);
+        m_arPairs.assign(65536 / 64, 0);
         NewLevel(m_nRootBuckets, 1);
     }
     int nLevel = 0;
@@ -131,6 +135,12 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
         int nLen = 1;
         const WORD nChar = ReadCode(pWord, nPos, nBytes, nLen);
         const int nNode = FindOrAddNode(nLevel, nChar);
+        // The second character of a word whose first two are single bytes.
+        if (nPos == 1 && nLen == 1)
+        {
+            const size_t nBit = (static_cast<size_t>(static_cast<BYTE>(pWord[0])) << 8) | nChar;
+            m_arPairs[nBit >> 6] |= uint64_t(1) << (nBit & 63);
+        }
         nPos += nLen;
         if (nPos >= nBytes)
         {

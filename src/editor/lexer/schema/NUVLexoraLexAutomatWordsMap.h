@@ -1,6 +1,7 @@
 // A character trie in flat arrays: the levels of one set of words, matched a character at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,13 +63,20 @@ public:
         if (m_arLevels.empty())
             return -1;
         const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
-        for (int i = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + nChar % level.nBuckets]; i >= 0;
+        for (int i = m_arBuckets[static_cast<size_t>(level.nFirstBucket) + BucketOf(level, nChar)]; i >= 0;
              i = m_arNodes[static_cast<size_t>(i)].nNextInBucket)
             if (m_arNodes[static_cast<size_t>(i)].nChar == nChar)
                 return i;
         return -1;
     }
     const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
+    // TRUE when a word goes on from the root entry of single-byte code nFirst with the single-byte
+    // code nNext: one bit test instead of a walk into the level below, where most walks end.
+    bool HasPair(BYTE nFirst, BYTE nNext) const
+    {
+        const size_t nBit = (static_cast<size_t>(nFirst) << 8) | nNext;
+        return !m_arPairs.empty() && ((m_arPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0;
+    }
     const NUV_LEX_CHARTABLES* GetTables() const { return m_ptrTables.get(); }
 
 private:
@@ -77,7 +85,15 @@ private:
         int nFirstBucket;  // index of the level's first bucket in m_arBuckets
         int nBuckets;
         int nDepth;        // root = 1
+        uint64_t nInverse; // 2^64 / nBuckets rounded up: the remainder by two multiplications
     };
+
+    // nChar % level.nBuckets, without a division (exact for every 32-bit dividend and divisor).
+    static int BucketOf(const LEVEL& level, WORD nChar)
+    {
+        const uint64_t nLow = level.nInverse * nChar;
+        return static_cast<int>((static_cast<unsigned __int128>(nLow) * static_cast<uint64_t>(level.nBuckets)) >> 64);
+    }
 
     int NewLevel(int nBuckets, int nDepth);
     // The code of the character at pText[nPos] and, in nLen, its length in bytes.
@@ -90,6 +106,7 @@ private:
     std::vector<int> m_arBuckets;         // chain heads, -1 when empty
     std::vector<LA_CHAR_NODE> m_arNodes;
     std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
+    std::vector<uint64_t> m_arPairs;      // 65536 bits, see HasPair
     int m_nRootBuckets = 1;
     int m_nWords = 0;
 };

@@ -146,9 +146,24 @@ int CNUVLexoraLexTagsAutomat::FindMatchAt(const char* pText, int nMaxBytes, BOOL
     {
         const int nFirst = m_words.FindNode(0, static_cast<WORD>(codes.nFirst));
         const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(0, static_cast<WORD>(codes.nSecond)) : -1;
-        int nMatch = nFirst >= 0 ? Walk(nFirst, codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase) : 0;
+        // Most walks end at the second character (inside words of the text, most letters begin a
+        // tag but no tag goes on with the letter after it). When both characters are single bytes,
+        // the pairs of the trie tell that without the walk; what the walk would give then is the
+        // match of the first character alone.
+        const BOOL bPairs = codes.nBytes == 1 && nMaxBytes >= 2 && !pTables->arLeadByte[static_cast<BYTE>(pText[1])];
+        const CHARCODES next = bPairs ? ReadChar(*pTables, pText, 1, nMaxBytes, bIgnoreCase) : CHARCODES{};
+        auto WalkFrom = [&](int nNode, int nCode) {
+            if (bPairs && !m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nFirst)) &&
+                (next.nSecond < 0 || !m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nSecond))))
+            {
+                const LA_CHAR_NODE& node = m_words.GetNode(nNode);
+                return node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ? codes.nBytes : 0;
+            }
+            return Walk(nNode, codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase);
+        };
+        int nMatch = nFirst >= 0 ? WalkFrom(nFirst, codes.nFirst) : 0;
         if (!nMatch && nSecond >= 0)
-            nMatch = Walk(nSecond, codes.nBytes, pText, nMaxBytes, bShortest, bIgnoreCase);
+            nMatch = WalkFrom(nSecond, codes.nSecond);
         if (nMatch)
             return nMatch;
     }
@@ -180,5 +195,31 @@ BOOL CNUVLexoraLexTagsAutomat::CanStartWith(BYTE nByte, BOOL bIgnoreCase) const
     if (!bIgnoreCase)
         return m_words.FindNode(0, nByte) >= 0;
     return m_words.FindNode(0, tables.arLower[nByte]) >= 0 || m_words.FindNode(0, tables.arUpper[nByte]) >= 0;
+}
+
+BOOL CNUVLexoraLexTagsAutomat::MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const
+{
+    if (IsEmpty() || !m_arFirstByte[nFirst])
+        return FALSE;
+    const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
+    if (!m_not.IsEmpty() || tables.arLeadByte[nFirst] || tables.arLeadByte[nNext])
+        return TRUE;
+    const char arText[2] = {static_cast<char>(nFirst), static_cast<char>(nNext)};
+    const CHARCODES first = ReadChar(tables, arText, 0, 2, bIgnoreCase);
+    const CHARCODES next = ReadChar(tables, arText, 1, 2, bIgnoreCase);
+    for (const int nCode : {first.nFirst, first.nSecond})
+    {
+        if (nCode < 0)
+            continue;
+        const int nNode = m_words.FindNode(0, static_cast<WORD>(nCode));
+        if (nNode < 0)
+            continue;
+        const LA_CHAR_NODE& node = m_words.GetNode(nNode);
+        if (node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ||
+            m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nFirst)) ||
+            (next.nSecond >= 0 && m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nSecond))))
+            return TRUE;
+    }
+    return FALSE;
 }
 }

@@ -43,6 +43,10 @@ public:
     // trie). Case folding as in FindMatch with bIgnoreCase.
     BOOL CanStartWith(BYTE nByte, BOOL bIgnoreCase) const;
 
+    // FALSE only when no text that begins with the two single bytes nFirst, nNext can match (as in
+    // FindMatch with at least two bytes readable and the given case rule).
+    BOOL MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const;
+
     // What the automaton was built from, as its attribute describes it (see the automaton cache).
     const std::string& GetKey() const { return m_strKey; }
     void SetKey(std::string strKey) { m_strKey = std::move(strKey); }

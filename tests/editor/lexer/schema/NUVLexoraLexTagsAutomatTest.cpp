@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,61 @@ TEST(TagsAutomatTest, DoubleByteCharactersMatchAsOneCharacter)
         const CNUVLexoraLexTagsAutomat notDigits = BuildOf({"@digit:not"}, FALSE);
         EXPECT_EQ(notDigits.FindMatch("\x81\x41", 2, FALSE, FALSE), 2);
         EXPECT_EQ(notDigits.FindMatch("\x81", 1, FALSE, FALSE), 1);  // a lead byte at the end stands alone
+    }
+}
+
+// Every text of up to four characters over a small alphabet: the match is the shortest or longest
+// word that begins the text (under the case rule), and a pair that MayMatchPair turns away begins
+// no text that matches. Single-character words, words sharing their first two characters, words
+// that differ in case and bytes that begin nothing are all there.
+TEST(TagsAutomatTest, MatchesAreThoseOfTheWordsForEveryShortText)
+{
+    const std::vector<std::string> arWords = {"a", "abc", "abd", "Int", "if", "ifdef", "x", "::", "/*"};
+    const std::string strAlphabet = "abcdIiNnTtfFx:/* ";
+    for (const BOOL bIgnoreCase : {FALSE, TRUE})
+    {
+        const CNUVLexoraLexTagsAutomat automat = BuildOf(arWords, bIgnoreCase);
+        auto Fold = [&](char ch) { return bIgnoreCase ? static_cast<char>(tolower(static_cast<unsigned char>(ch))) : ch; };
+        std::string strText;
+        std::function<void()> Check = [&]() {
+            int nShortest = 0;
+            int nLongest = 0;
+            for (const std::string& strWord : arWords)
+            {
+                if (strWord.size() > strText.size())
+                    continue;
+                BOOL bPrefix = TRUE;
+                for (size_t i = 0; i < strWord.size(); i++)
+                    bPrefix = bPrefix && Fold(strWord[i]) == Fold(strText[i]);
+                if (!bPrefix)
+                    continue;
+                const int nLen = static_cast<int>(strWord.size());
+                nShortest = nShortest ? std::min(nShortest, nLen) : nLen;
+                nLongest = std::max(nLongest, nLen);
+            }
+            const int nBytes = static_cast<int>(strText.size());
+            EXPECT_EQ(automat.FindMatch(strText.c_str(), nBytes, TRUE, bIgnoreCase), nShortest) << strText;
+            EXPECT_EQ(automat.FindMatch(strText.c_str(), nBytes, FALSE, bIgnoreCase), nLongest) << strText;
+            if (nBytes >= 2 && nLongest)
+            {
+                EXPECT_TRUE(automat.MayMatchPair(static_cast<BYTE>(strText[0]), static_cast<BYTE>(strText[1]), bIgnoreCase))
+                    << strText;
+            }
+            if (strText.size() < 4)
+            {
+                for (const char ch : strAlphabet)
+                {
+                    strText.push_back(ch);
+                    Check();
+                    strText.pop_back();
+                }
+            }
+        };
+        Check();
+        EXPECT_FALSE(automat.MayMatchPair('i', 'x', bIgnoreCase));
+        EXPECT_FALSE(automat.MayMatchPair('b', 'c', bIgnoreCase));
+        EXPECT_TRUE(automat.MayMatchPair('x', 'y', bIgnoreCase));   // "x" matches whatever follows
+        EXPECT_EQ(automat.MayMatchPair('i', 'N', bIgnoreCase), bIgnoreCase);
     }
 }
 
