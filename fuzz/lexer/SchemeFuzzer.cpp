@@ -62,7 +62,7 @@ void ParseTexts(const CNUVLexoraLexClassInfoArray& infos, std::string_view input
         const CString strExt = arMasks.IsEmpty() ? CString() : arMasks[0];
         for (std::string_view text : arTexts)
         {
-            CNUVBufferPtr ptrBuffer = NUVLexTestBuffer(text, strExt.GetString());
+            CBufferPtr ptrBuffer = NUVLexTestBuffer(text, strExt.GetString());
             const int nResult = NUVLexTestParse(*ptrSchema, *ptrBuffer);
             if (!(nResult & nuvParseFinished) || !NUVLexCheckBlockLaws(*ptrSchema, *ptrBuffer).empty())
                 __builtin_trap();

@@ -8,12 +8,8 @@
 #include "editor/lexer/parse/NUVLexoraLexParseEngine.h"
 #include "editor/lexer/parse/NUVLexoraLexTextSchema.h"
 #include "editor/text/NUVLexoraBufferManager.h"
-#include "support/BufferBytes.h"
 #include "editor/text/NUVLexoraTextIterator.h"
-#include "framework/base/Archive.h"
-#include "framework/base/MemFile.h"
-
-using CNUVBufferPtr = CBufferPtr;
+#include "support/BufferBytes.h"
 
 // A buffer holding the bytes (line ends of any style), with a file extension.
 inline CBufferPtr NUVLexTestBuffer(std::string_view bytes, const char* pszExt = ".cpp")

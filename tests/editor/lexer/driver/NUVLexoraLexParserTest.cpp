@@ -69,7 +69,7 @@ std::string FreshBlocks(CNUVLexoraBufferManager& buffer)
 // A parser with the built-in scheme over a buffer, as a buffer's link drives it.
 struct PARSED_TEXT
 {
-    CNUVBufferPtr ptrBuffer;
+    CBufferPtr ptrBuffer;
     CNUVLexoraLexParserPtr ptrParser = CNUVLexoraLexParserPtr::Adopt(new CNUVLexoraLexParser());
 
     explicit PARSED_TEXT(const std::string& strText, const CNUVLexoraLexParserSchemaOptions* pOptions = nullptr)

@@ -18,7 +18,7 @@ namespace
 {
 struct NUV_PARSED
 {
-    CNUVBufferPtr ptrBuffer;
+    CBufferPtr ptrBuffer;
     CNUVLexoraLexTextSchemaPtr ptrSchema;
 };
 
