@@ -3,11 +3,16 @@
 #include "framework/win/DC.h"
 #include "framework/win/Document.h"
 #include "framework/win/FrameWnd.h"
+#include "framework/win/SplitterWnd.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+    ON_COMMAND_EX(ID_NEXT_PANE, OnNextPaneCmd)
+    ON_COMMAND_EX(ID_PREV_PANE, OnNextPaneCmd)
+    ON_UPDATE_COMMAND_UI(ID_NEXT_PANE, OnUpdateNextPaneMenu)
+    ON_UPDATE_COMMAND_UI(ID_PREV_PANE, OnUpdateNextPaneMenu)
 END_MESSAGE_MAP()
 
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM)
@@ -87,4 +92,33 @@ BOOL CView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDLERINFO* pHa
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+CSplitterWnd* CView::GetParentSplitter() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    auto* pSplitter = dynamic_cast<CSplitterWnd*>(FromHandlePermanent(::GetParent(m_hWnd)));
+    return pSplitter && pSplitter->IsChildPane(this) ? pSplitter : nullptr;
+}
+
+HWND CView::GetScrollBarCtrl(int nBar) const
+{
+    CSplitterWnd* pSplitter = GetParentSplitter();
+    return pSplitter ? pSplitter->GetScrollBarOf(this, nBar) : nullptr;
+}
+
+BOOL CView::OnNextPaneCmd(UINT nID)
+{
+    CSplitterWnd* pSplitter = GetParentSplitter();
+    if (!pSplitter)
+        return FALSE;
+    pSplitter->ActivateNext(nID == ID_PREV_PANE);
+    return TRUE;
+}
+
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI)
+{
+    CSplitterWnd* pSplitter = GetParentSplitter();
+    pCmdUI->Enable(pSplitter && pSplitter->CanActivateNext(pCmdUI->m_nID == ID_PREV_PANE));
 }

@@ -6,6 +6,7 @@
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
+class CSplitterWnd;
 class CView;
 
 // What a frame needs to create its views: the view class, the document and template, the frame.
@@ -66,6 +67,11 @@ public:
     virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
     virtual void OnEndPrintPreview(CDC*, CPrintInfo*, CPoint, CView*) {}
 
+    // The splitter this view is a pane of, or null.
+    CSplitterWnd* GetParentSplitter() const;
+    // The splitter's shared scroll bar serving this view (SB_HORZ, SB_VERT), or null.
+    HWND GetScrollBarCtrl(int nBar) const override;
+
     BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -76,6 +82,9 @@ public:
 
 protected:
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+    // Next and previous pane of the splitter (F6, Shift+F6); without a splitter the command routes on.
+    BOOL OnNextPaneCmd(UINT nID);
+    void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
 
     CDocument* m_pDocument = nullptr;
     friend class CDocument;

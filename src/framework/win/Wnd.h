@@ -153,6 +153,13 @@ public:
     BOOL SetScrollInfo(int nBar, SCROLLINFO* pInfo, BOOL bRedraw = TRUE) { return ::SetScrollInfo(m_hWnd, nBar, pInfo, bRedraw); }
     BOOL GetScrollInfo(int nBar, SCROLLINFO* pInfo, UINT nMask = SIF_ALL) const;
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(nBar), bShow); }
+    // A scroll-bar control that serves as this window's bar (SB_HORZ, SB_VERT), or null when the
+    // window uses its own bars.
+    virtual HWND GetScrollBarCtrl(int nBar) const
+    {
+        (void)nBar;
+        return nullptr;
+    }
     CDC* GetDC();
     int ReleaseDC(CDC* pDC);
     int MessageBox(LPCTSTR pszText, LPCTSTR pszCaption = nullptr, UINT nType = MB_OK);

@@ -58,11 +58,12 @@ BEGIN_MESSAGE_MAP(CTestMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_TEST_GUARDED_COMMAND, OnUpdateGuarded)
 END_MESSAGE_MAP()
 
-CTestWorkspace::CTestWorkspace()
+CTestWorkspace::CTestWorkspace(const CRuntimeClass* pChildFrameClass)
 {
     TestLog().Empty();
     CTestApp& app = GetTestApp();
-    m_pTemplate = new CMultiDocTemplate(0, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChildFrame), RUNTIME_CLASS(CTestView));
+    m_pTemplate = new CMultiDocTemplate(0, RUNTIME_CLASS(CTestDoc),
+                                       pChildFrameClass ? pChildFrameClass : RUNTIME_CLASS(CTestChildFrame), RUNTIME_CLASS(CTestView));
     app.AddDocTemplate(m_pTemplate);
     m_pMainFrame = new CTestMainFrame;
     const RECT rc = {0, 0, 800, 600};

@@ -49,7 +49,17 @@ public:
         *pResult = 7;
     }
 
+    void OnVScroll(UINT nSBCode, UINT, CWnd* pScrollBar) override
+    {
+        m_strScrolls.AppendFormat("v%u%s;", nSBCode, pScrollBar ? "b" : "");
+    }
+    void OnHScroll(UINT nSBCode, UINT, CWnd* pScrollBar) override
+    {
+        m_strScrolls.AppendFormat("h%u%s;", nSBCode, pScrollBar ? "b" : "");
+    }
+
     CString m_strHints;
+    CString m_strScrolls;   // scroll messages that reached the view, with "b" when from a bar
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -78,7 +88,8 @@ public:
 class CTestWorkspace
 {
 public:
-    CTestWorkspace();
+    // The document windows are frames of pChildFrameClass (CTestChildFrame when null).
+    explicit CTestWorkspace(const CRuntimeClass* pChildFrameClass = nullptr);
     ~CTestWorkspace();
     CTestWorkspace(const CTestWorkspace&) = delete;
     CTestWorkspace& operator=(const CTestWorkspace&) = delete;
