@@ -18,7 +18,8 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
         !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
         return FALSE;
     m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, SBPS_NORMAL, kRowColPaneWidth);
-    return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+    (void)lpcs;
+    return m_wndSplitter.Create(this, 2, 2, CSize(25, 25), pContext);
 }
 
 void CChildFrame::ActivateFrame(int nCmdShow)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
+#include "framework/win/SplitterWnd.h"
 #include "framework/win/StatusBar.h"
 
 class CChildFrame : public CMDIChildWnd
@@ -12,5 +13,6 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
+    CSplitterWnd m_wndSplitter;   // up to 2 x 2 views of the document
     CStatusBar m_wndStatusBar;
 };

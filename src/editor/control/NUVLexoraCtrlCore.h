@@ -123,6 +123,9 @@ public:
     void GoToRow(int nRow, int nDispCol, BOOL bKeepSelection, BOOL bEnsureVisible);
     virtual void EnsureVisible(int nRow, int nDispCol);
     void SetTopRow(int nRow);
+    // The horizontal scroll offset in pixels (views of one splitter column share it).
+    int GetScrollXOffset() const { return m_DrawTextProcessor.GetScrollXOffset(); }
+    void SetScrollXOffset(int nOffset) { SetScrollOffset(nOffset); }
     BOOL ScrollUp(int nRows, BOOL bKeepCaret);
     BOOL ScrollDown(int nRows, BOOL bKeepCaret);
     void Scroll(int nChars, int nRows);

@@ -83,6 +83,8 @@ public:
     // Lets the background parse go on after HaltBackgroundParse when no change is reported: the
     // text was saved, or (bTextReplaced) replaced as a whole, which asks for a full parse.
     virtual void ResumeBackgroundParse(BOOL bTextReplaced) { (void)bTextReplaced; }
+    // The thread priority of the background parse (the view showing the text is active or not).
+    virtual void SetParserPriority(int nPriority) { (void)nPriority; }
     // The template of the parser's current scheme (its identity), or null.
     virtual NUVLexoraLexAnalyser::CNUVLexoraLexTextSchema* GetParserScheme() = 0;
     // Gives the parser a scheme (a template that it copies), or none.

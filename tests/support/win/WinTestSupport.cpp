@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/win/DocTemplate.h"
+
 #define ID_TEST_APP_COMMAND 104
 
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
@@ -75,6 +77,23 @@ void PumpMessages()
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+}
+
+void CloseTestWorkspace()
+{
+    CTestApp& app = GetTestApp();
+    {
+        CMessageBoxAnswer answer(IDNO);
+        app.CloseAllDocuments(FALSE);
+    }
+    if (app.m_pMainWnd)
+        app.m_pMainWnd->DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+    }
+    app.m_pDocManager = std::make_unique<CDocManager>();
 }
 
 std::string MakeTestFolder(const char* pszName)

@@ -40,6 +40,9 @@ private:
 
 // Runs the thread's messages until the queue is empty.
 void PumpMessages();
+// Ends a test's workspace: closes every document without saving, destroys the application's main
+// window, drops the messages left behind (the quit message among them) and forgets the templates.
+void CloseTestWorkspace();
 // A fresh folder under the temporary folder.
 std::string MakeTestFolder(const char* pszName);
 std::string ReadBytes(const std::string& strPath);

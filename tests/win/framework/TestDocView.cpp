@@ -74,18 +74,5 @@ CTestWorkspace::CTestWorkspace(const CRuntimeClass* pChildFrameClass)
 
 CTestWorkspace::~CTestWorkspace()
 {
-    CTestApp& app = GetTestApp();
-    {
-        CMessageBoxAnswer answer(IDNO);
-        app.CloseAllDocuments(FALSE);
-    }
-    if (app.m_pMainWnd)
-        app.m_pMainWnd->DestroyWindow();
-    app.m_pMainWnd = nullptr;
-    // The quit message the main window posted when it went.
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-    }
-    app.m_pDocManager = std::make_unique<CDocManager>();
+    CloseTestWorkspace();
 }

@@ -11,6 +11,7 @@
 #include "editor/control/win/NUVLexoraWinPaintManager.h"
 #include "editor/text/NUVLexoraLineMarksManager.h"
 #include "framework/base/TickSource.h"
+#include "framework/win/SplitterWnd.h"
 #include "framework/win/View.h"
 #include "framework/win/WinApp.h"
 
@@ -187,13 +188,30 @@ void CNUVLexoraCtrl::Redraw(BOOL bNow)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+BOOL CNUVLexoraCtrl::IsInSplitter() const
+{
+    auto* pView = dynamic_cast<CView*>(CWnd::FromHandlePermanent(m_hWndParent));
+    return pView && pView->GetParentSplitter();
+}
+
+HWND CNUVLexoraCtrl::GetSharedScrollBar(int nBar) const
+{
+    if (!UsesParentScrollBars())
+        return nullptr;
+    auto* pView = dynamic_cast<CView*>(CWnd::FromHandlePermanent(m_hWndParent));
+    return pView ? pView->GetScrollBarCtrl(nBar) : nullptr;
+}
+
 void CNUVLexoraCtrl::SetScrollBar(BOOL bVert, const NUV_SCROLLBAR_INFO& info)
 {
     if (!m_hWnd)
         return;
-    const int nBar = bVert ? SB_VERT : SB_HORZ;
-    if (!(GetStyle() & (bVert ? WS_VSCROLL : WS_HSCROLL)))
+    // In a splitter the shared bar of the pane's row (column) shows the state; else the own bar.
+    const HWND hWndShared = GetSharedScrollBar(bVert ? SB_VERT : SB_HORZ);
+    if (!hWndShared && (UsesParentScrollBars() || !(GetStyle() & (bVert ? WS_VSCROLL : WS_HSCROLL))))
         return;
+    const HWND hWndBar = hWndShared ? hWndShared : m_hWnd;
+    const int nBar = hWndShared ? SB_CTL : (bVert ? SB_VERT : SB_HORZ);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -201,8 +219,8 @@ void CNUVLexoraCtrl::SetScrollBar(BOOL bVert, const NUV_SCROLLBAR_INFO& info)
     si.nMax = info.bEnabled ? info.nMax : info.nMin;
     si.nPage = static_cast<UINT>(std::max(0, info.nPage));
     si.nPos = info.nPos;
-    ::SetScrollInfo(m_hWnd, nBar, &si, TRUE);
-    ::EnableScrollBar(m_hWnd, nBar, info.bEnabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+    ::SetScrollInfo(hWndBar, nBar, &si, TRUE);
+    ::EnableScrollBar(hWndBar, nBar, info.bEnabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
 }
 
 void CNUVLexoraCtrl::ShowScrollBars(BOOL bHorz, BOOL bVert)
@@ -329,25 +347,27 @@ void CNUVLexoraCtrl::OnSize(UINT nType, int cx, int cy)
 
 // Scrolling and input.
 
-int CNUVLexoraCtrl::GetTrackPos(int nBar, UINT nSBCode, UINT nPos) const
+int CNUVLexoraCtrl::GetTrackPos(int nBar, UINT nSBCode, UINT nPos, const CWnd* pScrollBar) const
 {
-    // The message's position has 16 bits: a thumb's position is read in full from the bar.
+    // The message's position has 16 bits: a thumb's position is read in full from the bar (a
+    // splitter's shared bar when the message came from one).
     if (nSBCode != SB_THUMBTRACK && nSBCode != SB_THUMBPOSITION)
         return static_cast<int>(nPos);
     SCROLLINFO si = {};
     si.cbSize = sizeof(si);
     si.fMask = SIF_TRACKPOS;
-    return ::GetScrollInfo(m_hWnd, nBar, &si) ? si.nTrackPos : static_cast<int>(nPos);
+    const BOOL bCtl = pScrollBar && pScrollBar->m_hWnd;
+    return ::GetScrollInfo(bCtl ? pScrollBar->m_hWnd : m_hWnd, bCtl ? SB_CTL : nBar, &si) ? si.nTrackPos : static_cast<int>(nPos);
 }
 
-void CNUVLexoraCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd*)
+void CNUVLexoraCtrl::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 {
-    HandleVScroll(static_cast<int>(nSBCode), GetTrackPos(SB_VERT, nSBCode, nPos));
+    HandleVScroll(static_cast<int>(nSBCode), GetTrackPos(SB_VERT, nSBCode, nPos, pScrollBar));
 }
 
-void CNUVLexoraCtrl::OnHScroll(UINT nSBCode, UINT nPos, CWnd*)
+void CNUVLexoraCtrl::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 {
-    HandleHScroll(static_cast<int>(nSBCode), GetTrackPos(SB_HORZ, nSBCode, nPos));
+    HandleHScroll(static_cast<int>(nSBCode), GetTrackPos(SB_HORZ, nSBCode, nPos, pScrollBar));
 }
 
 BOOL CNUVLexoraCtrl::OnMouseWheel(UINT, short zDelta, CPoint)

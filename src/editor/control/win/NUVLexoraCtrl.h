@@ -83,6 +83,7 @@ private:
     BOOL SendNotifyToParent(NUV_NMHDR& hdr, LRESULT& lResult) override;
     void Redraw(BOOL bNow) override;
     void SetScrollBar(BOOL bVert, const NUV_SCROLLBAR_INFO& info) override;
+    BOOL IsInSplitter() const override;
     void ShowScrollBars(BOOL bHorz, BOOL bVert) override;
     void StartTimer(UINT nId, UINT nElapseMs) override;
     void StopTimer(UINT nId) override;
@@ -90,7 +91,9 @@ private:
     INUVTextMeasure* GetLayoutMeasure() override;
 
     void UpdateImeState();
-    int GetTrackPos(int nBar, UINT nSBCode, UINT nPos) const;
+    int GetTrackPos(int nBar, UINT nSBCode, UINT nPos, const CWnd* pScrollBar) const;
+    // The splitter's shared bar (SB_HORZ, SB_VERT) that serves this control, or null.
+    HWND GetSharedScrollBar(int nBar) const;
 
     HWND m_hWndParent = nullptr;                // the parent given to Create
     CBitmap m_bmpCache;                         // the picture, the client's size

@@ -3,8 +3,23 @@
 #include "editor/docview/win/NUVLexoraDoc.h"
 #include "framework/win/DC.h"
 #include "framework/win/Document.h"
+#include "framework/win/SplitterWnd.h"
+#include "editor/text/NUVLexoraBufferManager.h"
 
 IMPLEMENT_DYNAMIC(CNUVLexoraView, CView)
+
+template <class Fn>
+void CNUVLexoraView::ForEachOtherView(Fn fn)
+{
+    if (!m_pDocument)
+        return;
+    for (POSITION pos = m_pDocument->GetFirstViewPosition(); pos;)
+    {
+        auto* pView = dynamic_cast<CNUVLexoraView*>(m_pDocument->GetNextView(pos));
+        if (pView && pView != this && pView->GetEditCtrl()->m_hWnd)
+            fn(pView);
+    }
+}
 
 CNUVLexoraView::CNUVLexoraView()
 {
@@ -106,7 +121,7 @@ void CNUVLexoraView::OnDraw(CDC*)
 {
 }
 
-void CNUVLexoraView::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
+void CNUVLexoraView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     if (pSender == this)
         return;
@@ -125,13 +140,28 @@ void CNUVLexoraView::OnUpdate(CView* pSender, LPARAM lHint, CObject*)
         pEdit->UpdateScrollBars();
         pEdit->Invalidate(FALSE);
     }
+    else if (lHint == kHintFont && pHint)
+    {
+        if (auto* pFont = dynamic_cast<CNUVLexoraFontHint*>(pHint))
+            pEdit->SetFont(&pFont->m_lf, FALSE);
+    }
+    else if (lHint == kHintViewChanged)
+    {
+        auto* pChanged = dynamic_cast<CNUVLexoraViewChangedHint*>(pHint);
+        SyncWithView(dynamic_cast<CNUVLexoraView*>(pSender), pChanged ? pChanged->m_nWhatChanged : NUV_VIEWCHANGED_TEXT);
+    }
 }
 
 void CNUVLexoraView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-    if (GetEditCtrl()->m_hWnd)
-        GetEditCtrl()->SetActive(bActivate && pActivateView == this);
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    if (!pEdit->m_hWnd)
+        return;
+    const BOOL bActive = bActivate && pActivateView == this;
+    pEdit->SetActive(bActive);
+    if (CNUVLexoraBufferManager* pBuffer = pEdit->GetTextBuffer(); pBuffer && pBuffer->GetParser())
+        pBuffer->GetParser()->SetParserPriority(bActive ? m_nParserPriorityActive : m_nParserPriorityInactive);
 }
 
 BOOL CNUVLexoraView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -167,15 +197,37 @@ LRESULT CNUVLexoraView::OnTextChanging(NUV_NMHDR*)
     return CanChangeText() ? 0 : 1;
 }
 
-LRESULT CNUVLexoraView::OnTextChanged(NUV_ECN_TEXTCHANGED_INFO*)
+LRESULT CNUVLexoraView::OnTextChanged(NUV_ECN_TEXTCHANGED_INFO* pInfo)
 {
+    // The other views show the new text from the changed row on, with a gutter wide enough.
+    const int nRowFrom = pInfo ? pInfo->nRowFrom : 1;
+    ForEachOtherView([nRowFrom](CNUVLexoraView* pView) {
+        CNUVLexoraCtrl* pEdit = pView->GetEditCtrl();
+        pEdit->UpdateGutterWidth();
+        pEdit->InvalidateScreenCache(nRowFrom);
+        pEdit->GetDrawTextProcessor().InvalidateRows();
+        pEdit->UpdateScrollBars();
+        pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    });
     return 1;
 }
 
 LRESULT CNUVLexoraView::OnModifiedState(NUV_ECN_MODIFIED_INFO* pInfo)
 {
-    if (CDocument* pDoc = m_pDocument)
-        pDoc->SetModifiedFlag(pInfo->bModified ? TRUE : FALSE);
+    CDocument* pDoc = m_pDocument;
+    if (!pDoc)
+        return 1;
+    const BOOL bModified = pInfo->bModified ? TRUE : FALSE;
+    pDoc->SetModifiedFlag(bModified);
+    // The title carries " *" while the document differs from its file.
+    CString strTitle = pDoc->GetTitle();
+    const int nMark = strTitle.Find('*');
+    if (bModified && nMark < 0)
+        strTitle += " *";
+    else if (!bModified && nMark > 0)
+        strTitle = strTitle.Left(nMark - 1);
+    if (strTitle != pDoc->GetTitle())
+        pDoc->SetTitle(strTitle);
     return 1;
 }
 
@@ -209,8 +261,13 @@ LRESULT CNUVLexoraView::OnMarginClick(NUV_ECN_ROWCOL_INFO*)
     return 0;
 }
 
-LRESULT CNUVLexoraView::OnViewChanged(NUV_ECN_VIEWCHANGED_INFO*)
+LRESULT CNUVLexoraView::OnViewChanged(NUV_ECN_VIEWCHANGED_INFO* pInfo)
 {
+    if (m_pDocument)
+    {
+        CNUVLexoraViewChangedHint hint(pInfo ? pInfo->nWhatChanged : NUV_VIEWCHANGED_BOTH);
+        m_pDocument->UpdateAllViews(this, kHintViewChanged, &hint);
+    }
     return 1;
 }
 
@@ -219,7 +276,123 @@ LRESULT CNUVLexoraView::OnParserState(NUV_ECN_PARSERSTATE_INFO*)
     return 0;
 }
 
-LRESULT CNUVLexoraView::OnScrollBarState(NUV_ECN_SCROLLBARSTATE_INFO*)
+LRESULT CNUVLexoraView::OnScrollBarState(NUV_ECN_SCROLLBARSTATE_INFO* pInfo)
 {
+    if (pInfo)
+        ApplySplitterScrollBars(pInfo->dwScrollBars, pInfo->dwState);
     return 1;
+}
+
+void CNUVLexoraView::ApplySplitterScrollBars(DWORD dwScrollBars, DWORD dwState)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    CSplitterWnd* pSplitter = GetParentSplitter();
+    if (!pSplitter || !pEdit->GetUseParentScrollBars())
+        return;
+    // A view made without scroll bars leaves the splitter's bars alone; otherwise the requested
+    // state is taken, so that turning a bar off hides it too.
+    DWORD dwStyle = pSplitter->GetScrollStyle();
+    if ((dwScrollBars & NUV_SCROLLBAR_VERT) && m_bShowScrollBars)
+        dwStyle = (dwStyle & ~DWORD(WS_VSCROLL)) | ((dwState & NUV_SCROLLBAR_VERT) ? DWORD(WS_VSCROLL) : 0u);
+    if ((dwScrollBars & NUV_SCROLLBAR_HORZ) && m_bShowScrollBars)
+        dwStyle = (dwStyle & ~DWORD(WS_HSCROLL)) | ((dwState & NUV_SCROLLBAR_HORZ) ? DWORD(WS_HSCROLL) : 0u);
+    if (dwStyle == pSplitter->GetScrollStyle())
+        return;
+    // The shared bars serve every pane: only a splitter of editor views changes them.
+    for (int nRow = 0; nRow < pSplitter->GetRowCount(); nRow++)
+        for (int nCol = 0; nCol < pSplitter->GetColumnCount(); nCol++)
+            if (!dynamic_cast<CNUVLexoraView*>(pSplitter->GetPane(nRow, nCol)))
+                return;
+    pSplitter->SetScrollStyle(dwStyle);
+    pSplitter->RecalcLayout();
+}
+
+void CNUVLexoraView::SetFont(const LOGFONTA* pLogFont, BOOL bUpdateProfile)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    pEdit->SetFont(pLogFont, bUpdateProfile);
+    if (m_pDocument && pLogFont)
+    {
+        CNUVLexoraFontHint hint(*pLogFont);
+        m_pDocument->UpdateAllViews(this, kHintFont, &hint);
+    }
+}
+
+void CNUVLexoraView::SetScrollBars(BOOL bHorz, BOOL bVert, BOOL bUpdateProfile, BOOL bApply)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    pEdit->SetScrollBars(bHorz, bVert, bUpdateProfile);
+    if (bApply)
+        ApplySplitterScrollBars(NUV_SCROLLBAR_HORZ | NUV_SCROLLBAR_VERT,
+                                (bHorz ? DWORD(NUV_SCROLLBAR_HORZ) : 0u) | (bVert ? DWORD(NUV_SCROLLBAR_VERT) : 0u));
+}
+
+void CNUVLexoraView::RedrawViews()
+{
+    if (m_pDocument)
+    {
+        CNUVLexoraViewChangedHint hint(NUV_VIEWCHANGED_TEXT);
+        m_pDocument->UpdateAllViews(nullptr, kHintViewChanged, &hint);
+    }
+    if (GetEditCtrl()->m_hWnd)
+        GetEditCtrl()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CNUVLexoraView::SyncWithView(CNUVLexoraView* pSender, int nWhatChanged)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    CSplitterWnd* pSplitter = GetParentSplitter();
+    int nRow = 0;
+    int nCol = 0;
+    int nSenderRow = 0;
+    int nSenderCol = 0;
+    const BOOL bPanes = pSplitter && pSender && pSplitter->IsChildPane(this, &nRow, &nCol) &&
+                        pSplitter->IsChildPane(pSender, &nSenderRow, &nSenderCol);
+    if (!bPanes)
+    {
+        // A view outside the sender's splitter keeps its own position.
+        pEdit->UpdateScrollBars();
+        pEdit->Invalidate(FALSE);
+        return;
+    }
+    CNUVLexoraCtrl* pSenderEdit = pSender->GetEditCtrl();
+    if (nRow == nSenderRow && nCol != nSenderCol && (nWhatChanged & NUV_VIEWCHANGED_ROWS))
+    {
+        pEdit->SetTopRow(pSenderEdit->GetTopRow());
+        pEdit->UpdateScrollBars();
+        pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    else if (nCol == nSenderCol && nRow != nSenderRow && (nWhatChanged & NUV_VIEWCHANGED_COLUMNS))
+    {
+        pEdit->SetScrollXOffset(pSenderEdit->GetScrollXOffset());
+        pEdit->UpdateScrollBars();
+        pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    else if (nRow != nSenderRow && nCol != nSenderCol && nWhatChanged == NUV_VIEWCHANGED_TEXT)
+        pEdit->Invalidate(FALSE);
+}
+
+void CNUVLexoraView::OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
+{
+    // The splitter's shared bars reach the view; the control scrolls.
+    if (GetEditCtrl()->m_hWnd)
+        GetEditCtrl()->SendMessage(WM_VSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pScrollBar ? pScrollBar->m_hWnd : nullptr));
+}
+
+void CNUVLexoraView::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
+{
+    if (GetEditCtrl()->m_hWnd)
+        GetEditCtrl()->SendMessage(WM_HSCROLL, MAKEWPARAM(nSBCode, nPos), reinterpret_cast<LPARAM>(pScrollBar ? pScrollBar->m_hWnd : nullptr));
+}
+
+void CNUVLexoraView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GetEditCtrl()->m_hWnd)
+        GetEditCtrl()->SendMessage(WM_KEYDOWN, nChar, MAKELPARAM(nRepCnt, nFlags));
+}
+
+void CNUVLexoraView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (GetEditCtrl()->m_hWnd)
+        GetEditCtrl()->SendMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
 }

@@ -5,6 +5,23 @@
 #include "framework/win/View.h"
 
 class CNUVLexoraDoc;
+class CSplitterWnd;
+
+// The record that travels with hint 8: what a view's scrolling or text changed.
+class CNUVLexoraViewChangedHint : public CObject
+{
+public:
+    explicit CNUVLexoraViewChangedHint(int nWhatChanged) : m_nWhatChanged(nWhatChanged) {}
+    int m_nWhatChanged;   // NUV_VIEWCHANGED_ROWS, _COLUMNS, _BOTH or NUV_VIEWCHANGED_TEXT
+};
+
+// The font that travels with hint 3.
+class CNUVLexoraFontHint : public CObject
+{
+public:
+    explicit CNUVLexoraFontHint(const LOGFONTA& lf) : m_lf(lf) {}
+    LOGFONTA m_lf;
+};
 
 // Creates its edit control over the client area and hands it the document's buffer (or, for a
 // document without one, makes the control's buffer the document's), keeps the control the size
@@ -16,6 +33,9 @@ class CNUVLexoraView : public CView
 public:
     // The child id of the view's own control.
     static constexpr UINT c_nEditCtrlId = 1;
+    // Update hints the views of a document send each other (1 is the document's refresh).
+    static constexpr LPARAM kHintFont = 3;
+    static constexpr LPARAM kHintViewChanged = 8;
 
     CNUVLexoraView();
     ~CNUVLexoraView() override;
@@ -49,6 +69,17 @@ public:
     // Whether the text may change now (the answer to NUV_ECN_TEXTCHANGING is its opposite).
     virtual BOOL CanChangeText() { return TRUE; }
 
+    // The control's font, passed on to the other views of the document (hint 3).
+    void SetFont(const LOGFONTA* pLogFont, BOOL bUpdateProfile);
+    // The control's own scroll-bar options; with bApply the splitter's shared bars follow.
+    void SetScrollBars(BOOL bHorz, BOOL bVert, BOOL bUpdateProfile, BOOL bApply);
+    // Every view of the document repaints (after line marks changed).
+    void RedrawViews();
+
+    // Thread priorities of the document's parser while this view is active or not.
+    int m_nParserPriorityActive = -2;
+    int m_nParserPriorityInactive = -15;
+
     // Asks for both scroll bars when the control is made.
     BOOL m_bShowScrollBars = TRUE;
     // The top row the control starts with.
@@ -60,6 +91,18 @@ protected:
     void OnSetFocus(CWnd* pOldWnd) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnPaint() override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
+    // Calls fn for every other editor view of the document.
+    template <class Fn>
+    void ForEachOtherView(Fn fn);
+    // Scrolling shared with the other panes of the splitter (hint 8 in the receiving view).
+    void SyncWithView(CNUVLexoraView* pSender, int nWhatChanged);
+    // The splitter's shared bars after a scroll-bar change of the control (see OnScrollBarState).
+    void ApplySplitterScrollBars(DWORD dwScrollBars, DWORD dwState);
 
     CNUVLexoraCtrl m_wndEdit;
     CNUVLexoraCtrl* m_pExternalEdit = nullptr;   // not owned

@@ -34,6 +34,11 @@ public:
     void HaltBackgroundParse() override;
     void OnTextChanged(const NUV_EDIT_POSITION& posStart, const NUV_EDIT_POSITION& posEnd, NUVLexoraTextChange nChange) override;
     void ResumeBackgroundParse(BOOL bTextReplaced) override;
+    void SetParserPriority(int nPriority) override
+    {
+        if (m_ptrParser)
+            m_ptrParser->SetThreadPriority(nPriority);
+    }
     CNUVLexoraLexTextSchema* GetParserScheme() override;
     void SetParserScheme(CNUVLexoraLexTextSchema* pScheme) override;
     CNUVLexoraLexTextSchema* GetTextSchema() override;

@@ -85,21 +85,7 @@ protected:
         m_pMain->ShowWindow(SW_SHOWNOACTIVATE);
         app.m_pMainWnd = m_pMain;
     }
-    void TearDown() override
-    {
-        CTestApp& app = GetTestApp();
-        {
-            CMessageBoxAnswer answer(IDNO);
-            app.CloseAllDocuments(FALSE);
-        }
-        m_pMain->DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-        app.m_pDocManager = std::make_unique<CDocManager>();
-    }
+    void TearDown() override { CloseTestWorkspace(); }
 
     CNUVLexoraDoc* Open(const char* pszName, const std::string& strBytes)
     {
