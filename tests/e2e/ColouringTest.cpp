@@ -22,7 +22,7 @@ int WaitForColorInView(HWND hMain, COLORREF clr, int nAtLeast, DWORD dwTimeoutMs
         const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
         if (!arDocs.empty())
         {
-            const HWND hView = FindChildById(arDocs.front(), 0xE900);
+            const HWND hView = FindFirstPane(arDocs.front());
             const Screenshot shot = CaptureWindow(hMain);
             nCount = shot.CountColor(ChildRectIn(hMain, hView), clr);
             if (nAtLeast > 0 ? nCount >= nAtLeast : nCount == 0)

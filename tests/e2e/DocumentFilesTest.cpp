@@ -40,7 +40,7 @@ int CountTextPixels(HWND hMain)
     const std::vector<HWND> arDocs = GetDocumentWindows(hMain);
     if (arDocs.empty())
         return -1;
-    const HWND hView = FindChildById(arDocs.front(), 0xE900);
+    const HWND hView = FindFirstPane(arDocs.front());
     const Screenshot shot = CaptureWindow(hMain);
     const RECT rc = ChildRectIn(hMain, hView);
     int nDark = 0;

@@ -116,7 +116,7 @@ protected:
         if (!m_hMain || !WaitForDocumentCount(m_hMain, 1))
             return false;
         m_hChild = GetDocumentWindows(m_hMain).front();
-        m_hView = FindChildById(m_hChild, 0xE900);
+        m_hView = FindFirstPane(m_hChild);
         m_hEdit = m_hView ? ::GetWindow(m_hView, GW_CHILD) : nullptr;
         Activate(m_hMain);
         return m_hEdit != nullptr && GetClassNameOf(m_hEdit) == "TamberlyLexoraor";

@@ -415,6 +415,12 @@ std::string GetClassNameOf(HWND hWnd)
     return sz;
 }
 
+HWND FindFirstPane(HWND hDocumentWindow)
+{
+    const HWND hSplitter = ::GetDlgItem(hDocumentWindow, 0xE900);
+    return hSplitter ? ::GetDlgItem(hSplitter, 0xE900) : nullptr;
+}
+
 HWND FindChildById(HWND hParent, int nID)
 {
     struct Data

@@ -84,6 +84,8 @@ std::string GetWindowTextOf(HWND hWnd);
 std::string GetClassNameOf(HWND hWnd);
 // The child with the control id, searched in depth.
 HWND FindChildById(HWND hParent, int nID);
+// The first view of a document window: the first pane (0xE900) of its splitter.
+HWND FindFirstPane(HWND hDocumentWindow);
 HWND FindChildByClass(HWND hParent, const char* pszClass);
 // Waits for a condition on the window's title.
 bool WaitForTitle(HWND hWnd, const std::string& strTitle, DWORD dwTimeoutMs = 10000);
