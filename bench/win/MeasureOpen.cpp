@@ -43,10 +43,10 @@ int main(int argc, char** argv)
     for (;;)
     {
         hMain = hMain ? hMain : app.FindWindow(kMainClass, nullptr);
-        if (hMain && !GetDocumentWindows(hMain).empty())
+        const HWND hView = hMain && !GetDocumentWindows(hMain).empty() ? FindFirstPane(GetDocumentWindows(hMain).front()) : nullptr;
+        if (hView)
         {
             // The first lines are on screen when the view shows dark (text) pixels.
-            const HWND hView = FindChildById(GetDocumentWindows(hMain).front(), 0xE900);
             const Screenshot shot = CaptureWindow(hMain);
             const RECT rc = ChildRectIn(hMain, hView);
             int nDark = 0;
