@@ -52,3 +52,20 @@ void CScrivoraView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
         ShowCaretPosition(pEdit->GetCurrentRow(), pEdit->CharPosToColumn(pEdit->GetCurrentRow(), pEdit->GetCurrentCol()));
     }
 }
+
+LRESULT CScrivoraView::OnParserState(NUV_ECN_PARSERSTATE_INFO* pInfo)
+{
+    CDocument* pDoc = m_pDocument;
+    if (!pDoc || !pInfo)
+        return 0;
+    bool bChanged = false;
+    const int nBlockRow = pInfo->nEvent == 2 && pInfo->wParam ? pInfo->nBlockStartRow : 0;
+    const DWORD dwFlags = pInfo->nEvent == 3 ? static_cast<DWORD>(pInfo->wParam) : 0;
+    const CString strMessage = m_parseTrace.OnParserEvent(pInfo->nEvent, nBlockRow, dwFlags, ::GetTickCount(), bChanged);
+    if (!bChanged)
+        return 0;
+    const CString strTitle = NUVTitleWithTrace(pDoc->GetTitle(), pDoc->IsModified(), strMessage);
+    if (strTitle != pDoc->GetTitle())
+        pDoc->SetTitle(strTitle);
+    return 0;
+}

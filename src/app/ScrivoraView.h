@@ -1,6 +1,7 @@
 // CScrivoraView: the application's view of a document.
 #pragma once
 
+#include "editor/docview/NUVLexoraViewRules.h"
 #include "editor/docview/win/NUVLexoraView.h"
 
 class CScrivoraDoc;
@@ -16,8 +17,12 @@ public:
     CScrivoraDoc* GetDocument() const;
     // "Ln %d, Col %d" with the row and display column, in the main frame's and the child frame's pane.
     LRESULT OnCaretMoved(NUV_ECN_ROWCOL_INFO* pInfo) override;
+    // The parse-time trace in the title: start, progress at most every 500 ms, the time taken.
+    LRESULT OnParserState(NUV_ECN_PARSERSTATE_INFO* pInfo) override;
 
 protected:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void ShowCaretPosition(int nRow, int nCol);
+
+    CNUVParseTrace m_parseTrace;
 };

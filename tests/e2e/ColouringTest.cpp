@@ -74,9 +74,15 @@ TEST_F(ColouringTest, ACppFileShowsItsCommentsAndKeywordsInTheirColoursAndAReloa
     ASSERT_TRUE(WriteFileBytes(strPath, "int a_first_line_of_code_long_enough;\r\nint value;\r\n"));
     ASSERT_TRUE(SetLastWriteFromNow(strPath, 10));
 
-    Activate(GetDriverWindow());
-    Activate(hMain);
-    const HWND hBox = WaitForMessageBox(m_app);
+    // Under Wine the program now and then misses its activation when the foreground comes back
+    // (no WM_ACTIVATEAPP, no WM_ACTIVATE): the round trip is repeated until the question comes.
+    HWND hBox = nullptr;
+    for (int nTry = 0; nTry < 3 && !hBox; nTry++)
+    {
+        Activate(GetDriverWindow());
+        Activate(hMain);
+        hBox = WaitForMessageBox(m_app, 4000);
+    }
     ASSERT_NE(hBox, nullptr) << "no reload question";
     Activate(hBox);
     PressKey('Y');

@@ -2,6 +2,7 @@
 // clicks and the wheel with the position panes following, and options read from the registry.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -236,6 +237,64 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     EXPECT_TRUE(WaitForPosition(Position(301, 1))) << m_strChildPane;
     PressKey(VK_HOME, /*bCtrl=*/true);
     EXPECT_TRUE(WaitForPosition(Position(1, 1))) << m_strChildPane;
+
+    // The title tells how long the parse took.
+    std::string strTitle;
+    for (int i = 0; i < 50 && strTitle.find(" :.:  Parsing time(") == std::string::npos; i++, ::Sleep(100))
+        strTitle = GetWindowTextOf(m_hChild);
+    EXPECT_NE(strTitle.find("sample.cpp :.:  Parsing time("), std::string::npos) << strTitle;
+
+    // The split boxes at the ends of the scroll bars split the window into four panes.
+    const HWND hSplitter = ::GetParent(m_hView);
+    RECT rcSplitter = {};
+    ::GetClientRect(hSplitter, &rcSplitter);
+    const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int cyBar = ::GetSystemMetrics(SM_CYHSCROLL);
+    DragClient(hSplitter, rcSplitter.right - cxBar / 2, 2, rcSplitter.right - cxBar / 2, 160);
+    DragClient(hSplitter, 2, rcSplitter.bottom - cyBar / 2, 320, rcSplitter.bottom - cyBar / 2);
+    // Each new pane is a view with its own control: under load the split may take a moment, and
+    // the panes get their places when the last one exists.
+    HWND arPanes[2][2] = {};
+    RECT rcPane = {};
+    for (int nWait = 0; nWait < 50; nWait++, ::Sleep(100))
+    {
+        const HWND hLast = ::GetDlgItem(hSplitter, 0xE911);
+        if (hLast && ::GetWindowRect(hLast, &rcPane) && rcPane.right > rcPane.left)
+            break;
+    }
+    Settle(m_app.GetProcess(), 300);
+    for (int nRow = 0; nRow < 2; nRow++)
+        for (int nCol = 0; nCol < 2; nCol++)
+        {
+            arPanes[nRow][nCol] = ::GetDlgItem(hSplitter, 0xE900 + 16 * nRow + nCol);
+            ASSERT_NE(arPanes[nRow][nCol], nullptr) << "pane " << nRow << "," << nCol;
+        }
+    ::GetWindowRect(arPanes[0][0], &rcPane);
+    EXPECT_NEAR(rcPane.bottom - rcPane.top, 160, 8);
+    EXPECT_NEAR(rcPane.right - rcPane.left, 320, 8);
+
+    // Paging in the upper left pane moves its row's bar and its right neighbour, not the row below:
+    // the gutters of the upper panes show the same line numbers, the lower one other numbers.
+    ClickClient(::GetWindow(arPanes[0][0], GW_CHILD), 100, 20);
+    PressKey(VK_NEXT);
+    PressKey(VK_NEXT);
+    Settle(m_app.GetProcess(), 300);
+    const HWND hRowBar0 = ::GetDlgItem(hSplitter, 0xEA10);
+    const HWND hRowBar1 = ::GetDlgItem(hSplitter, 0xEA11);
+    EXPECT_GT(::SendMessageA(hRowBar0, SBM_GETPOS, 0, 0), ::SendMessageA(hRowBar1, SBM_GETPOS, 0, 0));
+    const Screenshot shotPanes = CaptureWindow(m_hMain);
+    auto GutterDiffers = [&shotPanes, this](HWND hA, HWND hB) {
+        const RECT rcA = ChildRectIn(m_hMain, hA);
+        const RECT rcB = ChildRectIn(m_hMain, hB);
+        const int nHeight = std::min(rcA.bottom - rcA.top, rcB.bottom - rcB.top);
+        int nDiffering = 0;
+        for (int y = 0; y < nHeight; y++)
+            for (int x = 0; x < 60; x++)
+                nDiffering += shotPanes.GetPixel(rcA.left + x, rcA.top + y) != shotPanes.GetPixel(rcB.left + x, rcB.top + y);
+        return nDiffering;
+    };
+    EXPECT_EQ(GutterDiffers(arPanes[0][0], arPanes[0][1]), 0) << "the same rows side by side";
+    EXPECT_GT(GutterDiffers(arPanes[0][0], arPanes[1][0]), 50) << "the row below keeps its place";
 }
 
 TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtTheNextStart)

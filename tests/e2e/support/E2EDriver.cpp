@@ -354,6 +354,26 @@ void ClickClient(HWND hWnd, int x, int y, bool bRight)
     ::Sleep(20);
 }
 
+void DragClient(HWND hWnd, int xFrom, int yFrom, int xTo, int yTo)
+{
+    POINT ptFrom = {xFrom, yFrom};
+    POINT ptTo = {xTo, yTo};
+    ::ClientToScreen(hWnd, &ptFrom);
+    ::ClientToScreen(hWnd, &ptTo);
+    MovePointer(ptFrom);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom.x, ptFrom.y);
+    ::Sleep(50);
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; i++)
+    {
+        SendMouse(MOUSEEVENTF_MOVE, ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps);
+        ::Sleep(30);
+    }
+    MovePointer(ptTo);
+    SendMouse(MOUSEEVENTF_LEFTUP, ptTo.x, ptTo.y);
+    ::Sleep(50);
+}
+
 void TurnWheel(HWND hWnd, int x, int y, int nDelta)
 {
     POINT pt = {x, y};

@@ -71,6 +71,9 @@ void PressKey(WORD wVirtualKey, bool bCtrl = false, bool bShift = false, bool bA
 void TypeText(const std::string& strText);
 // Clicks at a point in the window's client coordinates.
 void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
+// Presses the left button at one point of the window's client area, moves to the other in steps
+// and releases it there.
+void DragClient(HWND hWnd, int xFrom, int yFrom, int xTo, int yTo);
 // Turns the mouse wheel by nDelta (120 a notch, negative towards the user) over a point of the window.
 void TurnWheel(HWND hWnd, int x, int y, int nDelta);
 // Clicks the middle of a child window (a button).

@@ -1,5 +1,6 @@
 #include "editor/docview/win/NUVLexoraView.h"
 
+#include "editor/docview/NUVLexoraViewRules.h"
 #include "editor/docview/win/NUVLexoraDoc.h"
 #include "framework/win/DC.h"
 #include "framework/win/Document.h"
@@ -220,12 +221,7 @@ LRESULT CNUVLexoraView::OnModifiedState(NUV_ECN_MODIFIED_INFO* pInfo)
     const BOOL bModified = pInfo->bModified ? TRUE : FALSE;
     pDoc->SetModifiedFlag(bModified);
     // The title carries " *" while the document differs from its file.
-    CString strTitle = pDoc->GetTitle();
-    const int nMark = strTitle.Find('*');
-    if (bModified && nMark < 0)
-        strTitle += " *";
-    else if (!bModified && nMark > 0)
-        strTitle = strTitle.Left(nMark - 1);
+    const CString strTitle = NUVTitleWithModifiedMark(pDoc->GetTitle(), bModified);
     if (strTitle != pDoc->GetTitle())
         pDoc->SetTitle(strTitle);
     return 1;
@@ -342,33 +338,20 @@ void CNUVLexoraView::SyncWithView(CNUVLexoraView* pSender, int nWhatChanged)
 {
     CNUVLexoraCtrl* pEdit = GetEditCtrl();
     CSplitterWnd* pSplitter = GetParentSplitter();
-    int nRow = 0;
-    int nCol = 0;
-    int nSenderRow = 0;
-    int nSenderCol = 0;
-    const BOOL bPanes = pSplitter && pSender && pSplitter->IsChildPane(this, &nRow, &nCol) &&
-                        pSplitter->IsChildPane(pSender, &nSenderRow, &nSenderCol);
-    if (!bPanes)
-    {
-        // A view outside the sender's splitter keeps its own position.
+    const BOOL bPanes = pSplitter && pSender && pSplitter->IsChildPane(this) && pSplitter->IsChildPane(pSender);
+    const NUV_PANE_SYNC sync = NUVDecidePaneSync(bPanes ? GetDlgCtrlID() : -1, bPanes ? pSender->GetDlgCtrlID() : -1, nWhatChanged);
+    if (sync.bTakeTopRow)
+        pEdit->SetTopRow(pSender->GetEditCtrl()->GetTopRow());
+    if (sync.bTakeScrollOffset)
+        pEdit->SetScrollXOffset(pSender->GetEditCtrl()->GetScrollXOffset());
+    if (sync.bUpdateScrollBars)
         pEdit->UpdateScrollBars();
-        pEdit->Invalidate(FALSE);
+    if (!sync.bRepaint)
         return;
-    }
-    CNUVLexoraCtrl* pSenderEdit = pSender->GetEditCtrl();
-    if (nRow == nSenderRow && nCol != nSenderCol && (nWhatChanged & NUV_VIEWCHANGED_ROWS))
-    {
-        pEdit->SetTopRow(pSenderEdit->GetTopRow());
-        pEdit->UpdateScrollBars();
+    // A view that took a position follows at once, as the sender did.
+    if (sync.bTakeTopRow || sync.bTakeScrollOffset)
         pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    }
-    else if (nCol == nSenderCol && nRow != nSenderRow && (nWhatChanged & NUV_VIEWCHANGED_COLUMNS))
-    {
-        pEdit->SetScrollXOffset(pSenderEdit->GetScrollXOffset());
-        pEdit->UpdateScrollBars();
-        pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    }
-    else if (nRow != nSenderRow && nCol != nSenderCol && nWhatChanged == NUV_VIEWCHANGED_TEXT)
+    else
         pEdit->Invalidate(FALSE);
 }
 
