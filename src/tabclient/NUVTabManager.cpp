@@ -162,15 +162,22 @@ int CNUVTabManager::MeasureItem(CNUVTabManagerItem* pItem) const
     return nWidth;
 }
 
+int CNUVTabManager::GetStripThickness() const
+{
+    const CNUVTabPaintManager& paint = *m_pPaintManager;
+    const CNUVTabAppearanceSet& look = paint.GetAppearance();
+    const CRect rcMargin = look.GetHeaderMargin();
+    const int nTextHeight = paint.GetTextMeasure() ? paint.GetTextMeasure()->GetTextHeight() : 0;
+    return look.GetTabHeight(nTextHeight, paint.m_bTabImages ? paint.m_szImage.cy : 0) + rcMargin.top + rcMargin.bottom;
+}
+
 void CNUVTabManager::Layout()
 {
     const CNUVTabPaintManager& paint = *m_pPaintManager;
     const CNUVTabAppearanceSet& look = paint.GetAppearance();
     const BOOL bHorizontal = IsHorizontal();
     const CRect rcMargin = look.GetHeaderMargin();
-    const int nTextHeight = paint.GetTextMeasure() ? paint.GetTextMeasure()->GetTextHeight() : 0;
-    const int nTabHeight = look.GetTabHeight(nTextHeight, paint.m_bTabImages ? paint.m_szImage.cy : 0);
-    const int nThickness = nTabHeight + rcMargin.top + rcMargin.bottom;
+    const int nThickness = GetStripThickness();
 
     // The strip along its side; the body is the rest.
     m_rcStrip = m_rcBody = m_rcWhole;

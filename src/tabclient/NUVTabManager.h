@@ -115,6 +115,8 @@ public:
     // The length of the tabs one after another (visible ones).
     int GetTotalTabLength() const { return m_nTotalLength; }
     BOOL IsHorizontal() const;
+    // The strip's thickness across: a tab and the header margins.
+    int GetStripThickness() const;
     // TRUE when some tab does not fit in the header.
     BOOL IsOverflowing() const;
     // A tab drawn narrower than it measures (its caption shortened).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tabclient/NUVTabCaption.h"
 #include "tabclient/NUVTabManager.h"
 
 namespace
@@ -329,4 +330,15 @@ TEST(TabManagerTest, RemovingTabsForgetsTheSelectionAndNewTabsGetColoursInTurn)
     f.Strip().RemoveAllTabs();
     EXPECT_EQ(f.Strip().GetItemCount(), 0);
     EXPECT_FALSE(f.Strip().HandleTabKey(NUV_TABKEY_HOME));
+}
+
+TEST(TabCaptionTest, TheParseTraceIsCutOffAndTheModifiedMarkStays)
+{
+    EXPECT_EQ(NUVTabCaptionFromTitle("main.cpp"), "main.cpp");
+    EXPECT_EQ(NUVTabCaptionFromTitle("main.cpp * "), "main.cpp *");
+    EXPECT_EQ(NUVTabCaptionFromTitle("main.cpp * :.: *** Parser Started"), "main.cpp *");
+    EXPECT_EQ(NUVTabCaptionFromTitle("main.cpp :.:  Parsed in 3 ms"), "main.cpp");
+    EXPECT_EQ(NUVTabCaptionFromTitle("odd:.:name.txt"), "odd:.:name.txt");
+    EXPECT_EQ(NUVTabCaptionFromTitle(""), "");
+    EXPECT_EQ(NUVTabCaptionForMenu("R&D & more.txt"), "R&&D && more.txt");
 }
