@@ -147,8 +147,14 @@ int CNUVTabManager::MeasureItem(CNUVTabManagerItem* pItem) const
         nWidth = paint.m_nFixedWidth;
     else
     {
-        const INUVTabTextMeasure* pMeasure = paint.GetTextMeasure();
-        nWidth = (pMeasure ? pMeasure->GetTextWidth(pItem->m_strCaption) : 0) + paint.m_rcTabPadding.left + paint.m_rcTabPadding.right;
+        if (pItem->m_nMeasureGeneration != paint.GetMeasureGeneration() || pItem->m_strMeasuredCaption != pItem->m_strCaption)
+        {
+            const INUVTabTextMeasure* pMeasure = paint.GetTextMeasure();
+            pItem->m_nCaptionWidth = pMeasure ? pMeasure->GetTextWidth(pItem->m_strCaption) : 0;
+            pItem->m_strMeasuredCaption = pItem->m_strCaption;
+            pItem->m_nMeasureGeneration = paint.GetMeasureGeneration();
+        }
+        nWidth = pItem->m_nCaptionWidth + paint.m_rcTabPadding.left + paint.m_rcTabPadding.right;
         if (paint.m_bTabImages && pItem->m_nImageIndex >= 0)
             nWidth += paint.m_szImage.cx;
         pItem->m_nButtonsWidth = pItem->m_nCloseVisibility != nuvTabButtonHidden ? paint.GetAppearance().GetButtonLength() : 0;

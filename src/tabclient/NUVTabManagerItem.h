@@ -48,6 +48,10 @@ public:
     int m_nButtonsWidth = 0;     // the tab's own buttons, measured
     int m_nTabWidth = 0;         // the whole tab, measured
     int m_nCloseVisibility = nuvTabButtonHidden;   // a close button on the tab itself
+    // The caption's measured width, valid while the caption and the measure generation are these.
+    CString m_strMeasuredCaption;
+    int m_nMeasureGeneration = -1;
+    int m_nCaptionWidth = 0;
 
     BOOL IsSelectable() const { return m_bVisible && m_bEnabled; }
 

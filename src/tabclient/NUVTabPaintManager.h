@@ -60,9 +60,16 @@ public:
     // the number is kept).
     void SelectAppearance(int nAppearanceId);
     const CNUVTabAppearanceSet& GetAppearance() const { return *m_pAppearance; }
-    // Not owned; must outlive every strip that measures with it.
-    void SetTextMeasure(const INUVTabTextMeasure* pMeasure) { m_pMeasure = pMeasure; }
+    // Not owned; must outlive every strip that measures with it. Call again when its font changed:
+    // captions are measured again.
+    void SetTextMeasure(const INUVTabTextMeasure* pMeasure)
+    {
+        m_pMeasure = pMeasure;
+        m_nMeasureGeneration++;
+    }
     const INUVTabTextMeasure* GetTextMeasure() const { return m_pMeasure; }
+    // Changes whenever measured widths may have become stale.
+    int GetMeasureGeneration() const { return m_nMeasureGeneration; }
     // The next automatic colour number of a new tab (0-7, cycling).
     int NextTabColorIndex() { return m_nTabsAdded++ % 8; }
 
@@ -85,5 +92,6 @@ protected:
 private:
     std::unique_ptr<CNUVTabAppearanceSet> m_pAppearance;
     const INUVTabTextMeasure* m_pMeasure = nullptr;
+    int m_nMeasureGeneration = 0;
     int m_nTabsAdded = 0;
 };

@@ -342,3 +342,33 @@ TEST(TabCaptionTest, TheParseTraceIsCutOffAndTheModifiedMarkStays)
     EXPECT_EQ(NUVTabCaptionFromTitle(""), "");
     EXPECT_EQ(NUVTabCaptionForMenu("R&D & more.txt"), "R&&D && more.txt");
 }
+
+TEST(TabManagerTest, CaptionsAreMeasuredAgainOnlyWhenTheyOrTheFontChange)
+{
+    class CCountingMeasure : public CFixedPitchMeasure
+    {
+    public:
+        int GetTextWidth(const CString& strText) const override
+        {
+            m_nCalls++;
+            return CFixedPitchMeasure::GetTextWidth(strText);
+        }
+        mutable int m_nCalls = 0;
+    };
+    CCountingMeasure measure;
+    TabStripFixture f;
+    f.Paint()->SetTextMeasure(&measure);
+    f.AddTabs({"one.cpp", "two.h"});
+    f.Strip().SetWholeRect(CRect(0, 0, 400, 300));
+    const int nCalls = measure.m_nCalls;
+    f.Strip().Reposition();
+    f.Strip().SelectTab(f.Strip().GetItem(1));
+    EXPECT_EQ(measure.m_nCalls, nCalls);
+    f.Strip().GetItem(0)->m_strCaption = "renamed.cpp";
+    f.Strip().Reposition();
+    EXPECT_EQ(measure.m_nCalls, nCalls + 1);
+    EXPECT_EQ(f.Strip().GetItem(0)->m_nTabWidth, 11 * 7 + 12);
+    f.Paint()->SetTextMeasure(&measure);   // another font
+    f.Strip().Reposition();
+    EXPECT_EQ(measure.m_nCalls, nCalls + 3);
+}

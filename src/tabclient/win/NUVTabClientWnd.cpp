@@ -423,7 +423,35 @@ CNUVTabManagerItem* CNUVTabClientWnd::AddTabOf(HWND hChild)
     return m_pWorkspace->AddTab(nIndex, GetCaptionOf(hChild), hChild, GetImageFor(hChild));
 }
 
+void CNUVTabClientWnd::RedrawAfterActivation()
+{
+    constexpr UINT kAll = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW;
+    BOOL bMaximized = FALSE;
+    const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized)));
+    if (!hActive || !bMaximized)
+    {
+        // Windows side by side may each have lost a part: all of them draw again.
+        ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+        return;
+    }
+    // A maximized window covers the others: the frame, its bars, the strip and that window draw
+    // again, and the hidden windows are not walked.
+    ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
+    for (HWND hChild = ::GetWindow(m_pFrame->m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+    {
+        if (hChild != m_hWnd && ::IsWindowVisible(hChild))
+            ::RedrawWindow(hChild, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+    }
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
+    ::RedrawWindow(hActive, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+}
+
 void CNUVTabClientWnd::SyncTabs()
+{
+    SyncTabs(m_bRefreshCaptions);
+}
+
+void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
 {
     if (m_bInSync || !m_hWnd || !m_pFrame || !m_bTabsShown)
         return;
@@ -452,7 +480,7 @@ void CNUVTabClientWnd::SyncTabs()
             pAdded = pItem;
             bChanged = TRUE;
         }
-        else if (m_bRefreshCaptions)
+        else if (bRefreshCaptions)
         {
             const CString strCaption = GetCaptionOf(hChild);
             if (strCaption != pItem->m_strCaption)
@@ -762,9 +790,9 @@ LRESULT CNUVTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (bQuiet)
         {
             ::SendMessageA(m_pFrame->m_hWnd, WM_SETREDRAW, TRUE, 0);
-            ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+            RedrawAfterActivation();
         }
-        SyncTabs();
+        SyncTabs(/*bRefreshCaptions=*/FALSE);   // captions are read again at idle time
         return lResult;
     }
     case WM_MDIDESTROY:

@@ -115,6 +115,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void SyncTabs(BOOL bRefreshCaptions);
+    // After an activation drawn with redrawing off: what may have lost its drawing draws again.
+    void RedrawAfterActivation();
     CString GetCaptionOf(HWND hChild) const;
     CNUVTabManagerItem* AddTabOf(HWND hChild);
     // The offset from client coordinates to window coordinates.
