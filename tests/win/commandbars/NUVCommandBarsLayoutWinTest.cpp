@@ -274,3 +274,67 @@ TEST_F(CommandBarsLayoutWinTest, ALargeCustomizationGoesToAHiddenFile)
     ASSERT_TRUE(Layout().Load(kProfile, TRUE));
     EXPECT_EQ(IdsOf(m_pFrame->m_pStandard->GetControls()), arIDs);
 }
+
+// The application's own profile: the registry under its key, or its ini file when it has none.
+class CommandBarsLayoutAppProfileTest : public CommandBarsLayoutWinTest, public ::testing::WithParamInterface<BOOL>
+{
+protected:
+    void SetUp() override
+    {
+        CTestApp& app = GetTestApp();
+        m_strOldKey = app.m_strRegistryKey;
+        m_strOldProfile = app.m_strProfileName;
+        if (GetParam())
+            app.SetRegistryKey("Nuv Framework Tests");
+        else
+        {
+            app.m_strRegistryKey.Empty();
+            app.m_strProfileName = (MakeTestFolder("layout-ini") + "\\Layout.ini").c_str();
+        }
+        for (LPCTSTR psz : {"CommandBars", "CommandBars-Summary", "CommandBars-Bar0", "CommandBars-Bar1", "CommandBars-Bar2",
+                            "CommandBars-DockBar0", "CommandBars-Controls", "CommandBars-Options"})
+            app.WriteProfileString(psz, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        CommandBarsLayoutWinTest::TearDown();
+        CTestApp& app = GetTestApp();
+        app.m_strRegistryKey = m_strOldKey;
+        app.m_strProfileName = m_strOldProfile;
+    }
+    CString m_strOldKey;
+    CString m_strOldProfile;
+};
+
+TEST_P(CommandBarsLayoutAppProfileTest, TheLayoutAndLongCustomizedControlsRoundTrip)
+{
+    ASSERT_NE(OpenFrame(), nullptr);
+    // Enough controls for a packed value far beyond a short profile read (two letters a byte in ini).
+    CNUVControls* pStandard = m_pFrame->m_pStandard->GetControls();
+    unsigned n = 7;
+    for (int i = 0; i < 120; i++)
+    {
+        CString strCaption;
+        for (int k = 0; k < 40; k++)
+        {
+            n = n * 1103515245u + 12345u;
+            strCaption += static_cast<char>('!' + (n >> 16) % 90);
+        }
+        pStandard->Add(nuvControlButton, 31000 + i)->SetCaption(strCaption);
+    }
+    const std::vector<UINT> arIDs = IdsOf(pStandard);
+    m_pFrame->m_pStandard->SetVisible(FALSE);
+    CNUVCommandBarsLayout(m_pFrame->GetCommandBars(), &GetTestApp()).Save(kProfile);
+    std::vector<BYTE> stored;
+    ASSERT_TRUE(GetTestApp().GetProfileBinary("CommandBars-Controls", "Controls", stored));
+    EXPECT_GT(stored.size(), 4096u);
+    EXPECT_EQ(static_cast<int>(GetTestApp().GetProfileInt("CommandBars-Bar1", "Visible", 7)), 0);
+
+    ASSERT_NE(OpenFrame(), nullptr);
+    EXPECT_TRUE(CNUVCommandBarsLayout(m_pFrame->GetCommandBars(), &GetTestApp()).Load(kProfile, TRUE));
+    EXPECT_FALSE(m_pFrame->m_pStandard->IsVisible());
+    EXPECT_EQ(IdsOf(m_pFrame->m_pStandard->GetControls()), arIDs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CommandBarsLayoutAppProfileTest, ::testing::Values(TRUE, FALSE),
+                         [](const auto& info) { return std::string(info.param ? "Registry" : "IniFile"); });
