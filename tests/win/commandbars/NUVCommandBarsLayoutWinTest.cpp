@@ -92,6 +92,21 @@ protected:
     {
         return static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(0))->GetCommandBarControls();
     }
+    // Buttons with captions that do not compress, to make a large customization.
+    static void AddNoisyButtons(CNUVControls* pControls, int nCount, int nCaptionLength, int nFirstID, unsigned nSeed)
+    {
+        unsigned n = nSeed;
+        for (int i = 0; i < nCount; i++)
+        {
+            CString strCaption;
+            for (int k = 0; k < nCaptionLength; k++)
+            {
+                n = n * 1103515245u + 12345u;
+                strCaption += static_cast<char>('!' + (n >> 16) % 90);
+            }
+            pControls->Add(nuvControlButton, nFirstID + i)->SetCaption(strCaption);
+        }
+    }
 
     CNUVMemoryProfile m_profile;
     CLayoutTestFrame* m_pFrame = nullptr;
@@ -244,18 +259,7 @@ TEST_F(CommandBarsLayoutWinTest, ALargeCustomizationGoesToAHiddenFile)
     const std::string strFolder = MakeTestFolder("layout-controls");
     ASSERT_NE(OpenFrame(), nullptr);
     CNUVControls* pStandard = m_pFrame->m_pStandard->GetControls();
-    // Captions that do not compress, enough for more than 16000 packed bytes.
-    unsigned n = 1;
-    for (int i = 0; i < 400; i++)
-    {
-        CString strCaption;
-        for (int k = 0; k < 60; k++)
-        {
-            n = n * 1103515245u + 12345u;
-            strCaption += static_cast<char>('!' + (n >> 16) % 90);
-        }
-        pStandard->Add(nuvControlButton, 30000 + i)->SetCaption(strCaption);
-    }
+    AddNoisyButtons(pStandard, 400, 60, 30000, 1);   // more than 16000 packed bytes
     const std::string strPath = strFolder + "\\CommandBars";
     m_pFrame->GetCommandBars()->m_strControlsFile = strPath.c_str();
     const std::vector<UINT> arIDs = IdsOf(pStandard);
@@ -311,17 +315,7 @@ TEST_P(CommandBarsLayoutAppProfileTest, TheLayoutAndLongCustomizedControlsRoundT
     ASSERT_NE(OpenFrame(), nullptr);
     // Enough controls for a packed value far beyond a short profile read (two letters a byte in ini).
     CNUVControls* pStandard = m_pFrame->m_pStandard->GetControls();
-    unsigned n = 7;
-    for (int i = 0; i < 120; i++)
-    {
-        CString strCaption;
-        for (int k = 0; k < 40; k++)
-        {
-            n = n * 1103515245u + 12345u;
-            strCaption += static_cast<char>('!' + (n >> 16) % 90);
-        }
-        pStandard->Add(nuvControlButton, 31000 + i)->SetCaption(strCaption);
-    }
+    AddNoisyButtons(pStandard, 120, 40, 31000, 7);
     const std::vector<UINT> arIDs = IdsOf(pStandard);
     m_pFrame->m_pStandard->SetVisible(FALSE);
     CNUVCommandBarsLayout(m_pFrame->GetCommandBars(), &GetTestApp()).Save(kProfile);
