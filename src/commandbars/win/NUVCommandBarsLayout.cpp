@@ -149,9 +149,10 @@ BOOL CNUVCommandBarsLayout::Load(LPCTSTR pszProfileName, BOOL bSilent)
     NUV_BAR_LAYOUT layout;
     layout.statusBar.bPresent = FindStatusBar(m_pCommandBars) != nullptr;
     const BOOL bLayout = NUVBarLayout::Load(*m_pProfile, pszProfileName, layout);
+    // The controls first: toolbars the user made exist again when the layout places them.
+    LoadControls(pszProfileName, bSilent);
     if (bLayout)
         ApplyLayout(layout);
-    LoadControls(pszProfileName, bSilent);
     m_pCommandBars->GetCommandBarsOptions()->m_bDirty = FALSE;
     return bLayout;
 }

@@ -23,8 +23,9 @@ public:
 
     // Options, layout and controls, in that order. Nothing happens without a profile.
     void Save(LPCTSTR pszProfileName);
-    // The same three. Each step that finds damaged data reports failure and leaves the bars as they
-    // were; the others still run. Returns TRUE when the layout step restored a saved layout.
+    // The same three (the controls before the places, so that toolbars the user made are placed
+    // too). Each step that finds damaged data reports failure and leaves the bars as they were;
+    // the others still run. Returns TRUE when the layout step restored a saved layout.
     BOOL Load(LPCTSTR pszProfileName, BOOL bSilent);
 
     // The arrangement as it is now.

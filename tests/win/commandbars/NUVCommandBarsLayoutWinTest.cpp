@@ -201,6 +201,12 @@ TEST_F(CommandBarsLayoutWinTest, CustomizedToolbarMenuAndUserToolbarComeBack)
     ASSERT_NE(pMine, nullptr);
     pMine->SetBuiltIn(FALSE);
     pMine->GetControls()->Add(nuvControlButton, ID_FILE_SAVE);
+    NUV_BAR_LAYOUT layout = Layout().CollectLayout();
+    ASSERT_EQ(layout.arBars.size(), 3u);
+    layout.arBars[2].bFloating = TRUE;
+    layout.arBars[2].ptPos = CPoint(500, 300);
+    Layout().ApplyLayout(layout);
+    ASSERT_TRUE(pMine->IsFloating());
     SaveAndReopen();
     EXPECT_EQ(m_profile.GetProfileInt("CommandBars-Controls", "LoadFromFile", 7), 0u);
     std::vector<BYTE> stored;
@@ -222,7 +228,10 @@ TEST_F(CommandBarsLayoutWinTest, CustomizedToolbarMenuAndUserToolbarComeBack)
     EXPECT_FALSE(pLoaded->IsBuiltIn());
     EXPECT_EQ(IdsOf(pLoaded->GetControls()), std::vector<UINT>{ID_FILE_SAVE});
     // The toolbar of the user has its place in the saved layout too.
-    EXPECT_TRUE(m_pFrame->GetCommandBars()->GetDockBar(nuvBarTop)->HasBar(pLoaded));
+    ASSERT_TRUE(pLoaded->IsFloating());
+    CRect rcMine;
+    pLoaded->GetWindowRect(&rcMine);
+    EXPECT_EQ(rcMine.TopLeft(), CPoint(500, 300));
 }
 
 TEST_F(CommandBarsLayoutWinTest, WhenTheProgramsToolbarChangedTheUserIsAskedOnce)
