@@ -6,6 +6,7 @@
 #   make lexora the optimised command-line highlighter, build/native-release/src/tools/lexora/lexora
 #   make measure-open  the time a 100 MB file takes to show in the program under Wine
 #   make measure-bars  the time the menus and toolbar take to load into command bars under Wine
+#   make measure-workspace  saving and loading the bar layout, and switching among 200 tabs, under Wine
 #   make measure-editor  repaints, Page Down and large rows of the edit control in the program under Wine
 #   make tsan   the threaded tests under the thread sanitizer (build/tsan)
 #   make fuzz   the fuzz targets (build/fuzz, clang), each run for a bounded time
@@ -18,7 +19,7 @@ TSAN       := build/tsan
 TSAN_TESTS := nuv_editor_lexer_parse_tests nuv_editor_lexer_config_tests nuv_editor_lexer_driver_tests nuv_common_tests
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build native native-release lexora win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-bars measure-editor clean
+.PHONY: all setup build native native-release lexora win tsan run test test-native test-win test-e2e bench fuzz measure-open measure-bars measure-editor measure-workspace clean
 
 all: build
 
@@ -85,6 +86,8 @@ measure-bars: win
 	@scripts/measure-bars.sh
 measure-editor: win
 	@scripts/measure-editor.sh
+measure-workspace: win
+	@scripts/measure-workspace.sh
 
 clean:
 	rm -rf build

@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config
 g++-mingw-w64-x86-64-posix mingw-w64-tools
-libgtest-dev libbenchmark-dev clang libclang-rt-dev
+zlib1g-dev libz-mingw-w64-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev
 wine wine64 fonts-wine fonts-liberation2 xvfb xauth xdotool imagemagick"
 
 missing=""

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "MeasureClock.h"
 #include "app/Resource.h"
 #include "commandbars/win/NUVCommandBarsSite.h"
 #include "commandbars/win/NUVMenuBar.h"
@@ -30,11 +31,7 @@ END_MESSAGE_MAP()
 
 double Now()
 {
-    LARGE_INTEGER f;
-    LARGE_INTEGER t;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+    return NuvMeasureNow();
 }
 
 // The calling thread's processor time in ms (user and kernel), to compare runs on a busy machine.

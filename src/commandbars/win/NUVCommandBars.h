@@ -99,6 +99,12 @@ public:
     // The frame's window messages; TRUE when handled (the frame stops).
     BOOL FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
+    // The whole arrangement under a profile name ("CommandBars" in the program): options, the
+    // toolbars' places, dock rows, status bar and the controls of customized bars. Loading leaves
+    // the bars as the resources made them wherever the saved data is missing or damaged; TRUE when
+    // a saved layout was restored. (CNUVCommandBarsLayout does the work.)
+    void SaveBarLayout(LPCTSTR pszProfileName);
+    BOOL LoadBarLayout(LPCTSTR pszProfileName, BOOL bSilent = FALSE);
     // The options go to and come from the profile section "%s-Options" (registry, or the ini file
     // when the program has no registry key).
     void StoreOptions(LPCTSTR pszProfileName);

@@ -353,9 +353,16 @@ CString CWinApp::GetProfileString(LPCTSTR pszSection, LPCTSTR pszEntry, LPCTSTR 
         return CString(pszDefault);
     if (m_strRegistryKey.IsEmpty())
     {
-        char szValue[4096] = {};
-        ::GetPrivateProfileStringA(pszSection, pszEntry, pszDefault ? pszDefault : "", szValue, sizeof(szValue), m_strProfileName);
-        return szValue;
+        // Read whole, however long: the buffer grows until the value fits with room to spare.
+        std::vector<char> buffer(4096);
+        for (;;)
+        {
+            const DWORD nRead = ::GetPrivateProfileStringA(pszSection, pszEntry, pszDefault ? pszDefault : "", buffer.data(),
+                                                           static_cast<DWORD>(buffer.size()), m_strProfileName);
+            if (nRead + 2 < buffer.size() || buffer.size() >= (64u << 20))
+                return CString(buffer.data(), static_cast<int>(nRead));
+            buffer.resize(buffer.size() * 4);
+        }
     }
     HKEY hKey = OpenSectionForReading(m_strRegistryKey, m_strProfileName, pszSection);
     if (!hKey)
