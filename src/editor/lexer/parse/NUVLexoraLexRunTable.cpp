@@ -16,7 +16,9 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
     m_bIgnoreCase = attr.IsIgnoreCase();
     m_pAutomat = attr.GetSharedAutomat().get();
     m_pAutomatNoCase = nullptr;
-    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), false);
+    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), 0);
+    m_ptrPairs.reset();
+    m_pPairs = nullptr;
     m_ptrTables = NUVLexGetCharTables();
     m_pTables = m_ptrTables.get();
     m_nMaxBytes = 0;
@@ -73,8 +75,13 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
     if (!m_pAutomatNoCase)
         return;
     for (int i = 1; i < 256; i++)
+    {
         if (m_pAutomatNoCase->CanStartWith(static_cast<BYTE>(i), TRUE))
-            m_arFirst[i] = m_arFirstNoCase[i] = true;
+        {
+            m_arFirst[i] = true;
+            m_arFirstNoCase[i >> 6] |= uint64_t(1) << (i & 63);
+        }
+    }
     for (const CNUVLexoraLexVariantPtr& ptr : attr.GetVariants())
     {
         if (ptr->m_nKind == nuvVarKindVariable)
@@ -85,28 +92,34 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
     }
 }
 
-void CNUVLexoraLexTagMatcher::PreparePairs()
+void CNUVLexoraLexTagMatcher::PreparePairs(NUV_LEX_PAIRTABLES* pTables)
 {
-    m_arPairs.assign(65536 / 64, 0);
+    const auto key = std::make_tuple(m_pAutomat, m_bIgnoreCase, m_pAutomatNoCase);
+    if (pTables)
+    {
+        const auto it = pTables->find(key);
+        if (it != pTables->end())
+        {
+            m_ptrPairs = it->second;
+            m_pPairs = m_ptrPairs->data();
+            return;
+        }
+    }
+    auto ptrPairs = std::make_shared<std::vector<uint64_t>>(65536 / 64, 0);
     for (int nFirst = 0; nFirst < 256; nFirst++)
     {
         const BYTE b = static_cast<BYTE>(nFirst);
         // Rows of bytes that begin nothing stay empty.
-        const BOOL bCase = m_pAutomat && m_pAutomat->CanStartWith(b, m_bIgnoreCase);
-        const BOOL bNoCase = m_pAutomatNoCase && m_arFirstNoCase[b] && m_pAutomatNoCase->CanStartWith(b, TRUE);
-        if (!bCase && !bNoCase)
-            continue;
-        for (int nNext = 0; nNext < 256; nNext++)
-        {
-            const BYTE n = static_cast<BYTE>(nNext);
-            if ((bCase && m_pAutomat->MayMatchPair(b, n, m_bIgnoreCase)) ||
-                (bNoCase && m_pAutomatNoCase->MayMatchPair(b, n, TRUE)))
-            {
-                const size_t nBit = (static_cast<size_t>(b) << 8) | n;
-                m_arPairs[nBit >> 6] |= uint64_t(1) << (nBit & 63);
-            }
-        }
+        uint64_t* pRow = ptrPairs->data() + static_cast<size_t>(nFirst) * 4;
+        if (m_pAutomat && m_pAutomat->CanStartWith(b, m_bIgnoreCase))
+            m_pAutomat->AddPairRow(b, m_bIgnoreCase, pRow);
+        if (m_pAutomatNoCase && IsFirstNoCase(b) && m_pAutomatNoCase->CanStartWith(b, TRUE))
+            m_pAutomatNoCase->AddPairRow(b, TRUE, pRow);
     }
+    m_ptrPairs = std::move(ptrPairs);
+    m_pPairs = m_ptrPairs->data();
+    if (pTables)
+        (*pTables)[key] = m_ptrPairs;
 }
 
 int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText, int nAvail) const
@@ -188,6 +201,20 @@ int CNUVLexoraLexRunTable::GetNameId(const CString& strName)
     return it->second;
 }
 
+namespace
+{
+// Instances of the tree below pClass, itself included: the entries AddTree makes of it.
+size_t CountTree(const CNUVLexoraLexClass& cls)
+{
+    size_t nCount = 1;
+    for (const CNUVLexoraLexClassPtr& ptr : cls.GetChildren())
+        nCount += CountTree(*ptr);
+    for (const CNUVLexoraLexClassPtr& ptr : cls.GetDynamicChildren())
+        nCount += CountTree(*ptr);
+    return nCount;
+}
+}
+
 int CNUVLexoraLexRunTable::AddTree(CNUVLexoraLexClass* pClass, int nParent, BOOL bBackground)
 {
     const int nEntry = static_cast<int>(m_arEntries.size());
@@ -218,12 +245,19 @@ void CNUVLexoraLexRunTable::Build(CNUVLexoraLexClassSchema& schema)
     m_arFullRoots.clear();
     m_arNames.clear();
     m_mapNameIds.clear();
+    // Entries are large: they are made in place, never moved.
+    size_t nEntries = 0;
+    for (const BOOL bBackground : {TRUE, FALSE})
+        for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(bBackground))
+            nEntries += CountTree(*ptrRoot);
+    m_arEntries.reserve(nEntries);
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(TRUE))
         m_arBgRoots.push_back(AddTree(ptrRoot.Get(), -1, TRUE));
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(FALSE))
         m_arFullRoots.push_back(AddTree(ptrRoot.Get(), -1, FALSE));
+    NUV_LEX_PAIRTABLES pairTables;
     for (NUV_LEX_RUNCLASS& entry : m_arEntries)
-        Prepare(entry);
+        Prepare(entry, pairTables);
     for (NUV_LEX_RUNCLASS& entry : m_arEntries)
     {
         if (entry.arChildren.empty() || entry.arChildren.size() > 64)
@@ -297,7 +331,7 @@ void CNUVLexoraLexRunTable::Build(CNUVLexoraLexClassSchema& schema)
     m_nMaxLookAhead += 2;
 }
 
-void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
+void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry, NUV_LEX_PAIRTABLES& pairTables)
 {
     CNUVLexoraLexClass& cls = *entry.pClass;
     auto Names = [this](const CNUVLexoraLexVariantPtrArrayExAutomat& attr, std::vector<int>& arIds) {
@@ -324,7 +358,7 @@ void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
     entry.activeTags.Prepare(cls.m_ActiveTags);
     if (!entry.activeTags.IsIgnoreCase())
         entry.activeTags.AddNoCase(cls.GetActiveTagsNoCase());
-    entry.activeTags.PreparePairs();
+    entry.activeTags.PreparePairs(&pairTables);
     entry.bHasPrevious = entry.bPrevClassSet || entry.prevTag.IsSet();
     entry.bHasStart = entry.bStartClassSet || entry.startTag.IsSet();
     entry.bToken = !entry.bHasStart && entry.tokenTag.IsSet();

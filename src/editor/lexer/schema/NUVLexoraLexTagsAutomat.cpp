@@ -199,14 +199,25 @@ BOOL CNUVLexoraLexTagsAutomat::CanStartWith(BYTE nByte, BOOL bIgnoreCase) const
 
 BOOL CNUVLexoraLexTagsAutomat::MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const
 {
+    uint64_t arRow[4] = {};
+    AddPairRow(nFirst, bIgnoreCase, arRow);
+    return ((arRow[nNext >> 6] >> (nNext & 63)) & 1) != 0;
+}
+
+void CNUVLexoraLexTagsAutomat::AddPairRow(BYTE nFirst, BOOL bIgnoreCase, uint64_t arRow[4]) const
+{
     if (IsEmpty() || !m_arFirstByte[nFirst])
-        return FALSE;
+        return;
     const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
-    if (!m_not.IsEmpty() || tables.arLeadByte[nFirst] || tables.arLeadByte[nNext])
-        return TRUE;
-    const char arText[2] = {static_cast<char>(nFirst), static_cast<char>(nNext)};
-    const CHARCODES first = ReadChar(tables, arText, 0, 2, bIgnoreCase);
-    const CHARCODES next = ReadChar(tables, arText, 1, 2, bIgnoreCase);
+    auto SetAll = [&]() { std::fill(arRow, arRow + 4, UINT64_MAX); };
+    if (!m_not.IsEmpty() || tables.arLeadByte[nFirst])
+        return SetAll();
+    auto Set = [&](int nNext) { arRow[nNext >> 6] |= uint64_t(1) << (nNext & 63); };
+    for (int nNext = 0; nNext < 256; nNext++)
+        if (tables.arLeadByte[nNext])
+            Set(nNext);
+    const char chFirst = static_cast<char>(nFirst);
+    const CHARCODES first = ReadChar(tables, &chFirst, 0, 1, bIgnoreCase);
     for (const int nCode : {first.nFirst, first.nSecond})
     {
         if (nCode < 0)
@@ -215,11 +226,17 @@ BOOL CNUVLexoraLexTagsAutomat::MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnor
         if (nNode < 0)
             continue;
         const LA_CHAR_NODE& node = m_words.GetNode(nNode);
-        if (node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ||
-            m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nFirst)) ||
-            (next.nSecond >= 0 && m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nSecond))))
-            return TRUE;
+        if (node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0)
+            return SetAll();
+        // The next byte as the walk reads it: itself, or folded both ways.
+        for (int nNext = 0; nNext < 256; nNext++)
+        {
+            const BOOL bPair = bIgnoreCase ? m_words.HasPair(static_cast<BYTE>(nCode), tables.arLower[nNext]) ||
+                                                 m_words.HasPair(static_cast<BYTE>(nCode), tables.arUpper[nNext])
+                                           : m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(nNext));
+            if (bPair)
+                Set(nNext);
+        }
     }
-    return FALSE;
 }
 }

@@ -1,6 +1,7 @@
 // The words automaton of one tag attribute: matches its strings and character variables at a position.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "editor/lexer/schema/NUVLexoraLexAutomatWordsMap.h"
@@ -46,6 +47,9 @@ public:
     // FALSE only when no text that begins with the two single bytes nFirst, nNext can match (as in
     // FindMatch with at least two bytes readable and the given case rule).
     BOOL MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const;
+    // Sets bit nNext of arRow (256 bits) for every nNext for which MayMatchPair(nFirst, nNext,
+    // bIgnoreCase) is TRUE, leaving the other bits as they are: a whole row of pairs at once.
+    void AddPairRow(BYTE nFirst, BOOL bIgnoreCase, uint64_t arRow[4]) const;
 
     // What the automaton was built from, as its attribute describes it (see the automaton cache).
     const std::string& GetKey() const { return m_strKey; }

@@ -148,6 +148,11 @@ TEST(TagsAutomatTest, DoubleByteCharactersMatchAsOneCharacter)
         const CNUVLexoraLexTagsAutomat notDigits = BuildOf({"@digit:not"}, FALSE);
         EXPECT_EQ(notDigits.FindMatch("\x81\x41", 2, FALSE, FALSE), 2);
         EXPECT_EQ(notDigits.FindMatch("\x81", 1, FALSE, FALSE), 1);  // a lead byte at the end stands alone
+        // Pairs with a lead byte on either side are left to the walk; others are told by the trie.
+        EXPECT_TRUE(automat.MayMatchPair(0x81, 'z', TRUE));
+        EXPECT_TRUE(automat.MayMatchPair('a', 0x81, TRUE));
+        EXPECT_FALSE(automat.MayMatchPair('b', 'z', TRUE));
+        EXPECT_TRUE(notDigits.MayMatchPair('5', 'z', FALSE));   // a "not" trie leaves every pair to the walk
     }
 }
 
