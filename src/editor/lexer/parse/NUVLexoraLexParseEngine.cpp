@@ -343,15 +343,16 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
     }
     if (cls.bToken)
     {
-        const int nWord = cls.tokenTag.MatchLongest(pText, nAvail);
-        if (!nWord)
-            return nuvTrialNone;
+        // Inside a word the separator test fails at once: the word walk is not needed then.
         if (cls.tokenStartSeparators.IsSet())
         {
             const int nBack = std::min(m_pIter->GetLookBehindLimit(), m_pIter->GetLookBehindBytes());
             if (!cls.tokenStartSeparators.MatchBefore(pText, nBack))
                 return nuvTrialNone;
         }
+        const int nWord = cls.tokenTag.MatchLongest(pText, nAvail);
+        if (!nWord)
+            return nuvTrialNone;
         if (cls.tokenEndSeparators.IsSet() && !cls.tokenEndSeparators.MatchAt(pText + nWord, nAvail - nWord))
             return nuvTrialNone;
         if (cls.bHasPrevious && !PreviousOK(cls, pText))

@@ -12,6 +12,7 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
 {
     m_arValues.clear();
     std::fill(std::begin(m_arFirst), std::end(m_arFirst), false);
+    std::fill(std::begin(m_arLast), std::end(m_arLast), false);
     m_bSet = !attr.IsEmpty();
     m_bIgnoreCase = attr.IsIgnoreCase();
     m_pAutomat = attr.GetSharedAutomat().get();
@@ -37,8 +38,16 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
                         ch = static_cast<char>(m_pTables->arLower[static_cast<BYTE>(ch)]);
                 const BYTE nFirst = static_cast<BYTE>(value.str[0]);
                 m_arFirst[nFirst] = true;
+                const BYTE nLast = static_cast<BYTE>(value.str.back());
+                m_arLast[nLast] = true;
                 if (m_bIgnoreCase)
+                {
                     m_arFirst[m_pTables->arUpper[nFirst]] = true;
+                    // Text is lower-cased before it is compared: any byte that folds to the last.
+                    for (int i = 0; i < 256; i++)
+                        if (m_pTables->arLower[i] == nLast)
+                            m_arLast[i] = true;
+                }
                 m_nMaxBytes = std::max(m_nMaxBytes, static_cast<int>(value.str.size()));
                 m_arValues.push_back(std::move(value));
             }
@@ -49,14 +58,13 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
             value.nVariable = ptr->m_Variable.m_nID;
             value.bNot = ptr->m_Variable.IsInverted();
             const CString strChars = ptr->m_Variable.GetChars();
-            bool arInSet[256] = {};
             for (const char ch : strChars.Str())
-                arInSet[static_cast<BYTE>(ch)] = true;
-            for (int i = 0; i < 256; i++)
+                if (ch != 0)
+                    value.arChars[static_cast<BYTE>(ch) >> 6] |= uint64_t(1) << (static_cast<BYTE>(ch) & 63);
+            for (int i = 1; i < 256; i++)
             {
-                const BOOL bInSet = i != 0 && arInSet[i];
-                if (value.bNot ? !bInSet && i != 0 : bInSet)
-                    m_arFirst[i] = true;
+                if (value.bNot ? !value.IsInSet(static_cast<BYTE>(i)) : value.IsInSet(static_cast<BYTE>(i)))
+                    m_arFirst[i] = m_arLast[i] = true;
             }
             m_nMaxBytes = std::max(m_nMaxBytes, 2);
             m_arValues.push_back(std::move(value));
@@ -130,8 +138,7 @@ int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText
     const BOOL bLead = m_pTables->arLeadByte[nByte] && nAvail > 1 && pText[1] != '\r' && pText[1] != '\n' && pText[1] != 0;
     if (bLead)
         return value.bNot ? 2 : 0;
-    const CString strChars = CNUVLexoraLexVariable::GetCharsOf(value.nVariable);
-    const BOOL bInSet = strChars.Find(static_cast<char>(nByte)) >= 0;
+    const bool bInSet = value.IsInSet(nByte);
     return (value.bNot ? !bInSet : bInSet) ? 1 : 0;
 }
 
@@ -166,7 +173,7 @@ int CNUVLexoraLexTagMatcher::MatchAtSlow(const char* pText, int nAvail) const
     return 0;
 }
 
-int CNUVLexoraLexTagMatcher::MatchBefore(const char* pText, int nBack) const
+int CNUVLexoraLexTagMatcher::MatchBeforeSlow(const char* pText, int nBack) const
 {
     int nBest = 0;
     for (const VALUE& value : m_arValues)
@@ -176,8 +183,7 @@ int CNUVLexoraLexTagMatcher::MatchBefore(const char* pText, int nBack) const
             if (nBack >= 1 && nBest < 1)
             {
                 const BYTE nByte = static_cast<BYTE>(pText[-1]);
-                const CString strChars = CNUVLexoraLexVariable::GetCharsOf(value.nVariable);
-                const BOOL bInSet = nByte != 0 && strChars.Find(static_cast<char>(nByte)) >= 0;
+                const bool bInSet = value.IsInSet(nByte);
                 if (nByte != 0 && (value.bNot ? !bInSet : bInSet))
                     nBest = 1;
             }

@@ -72,7 +72,13 @@ public:
         return !m_pPairs || ((m_pPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0;
     }
     // Bytes of the longest value with which the nBack bytes before pText end; 0 when none.
-    int MatchBefore(const char* pText, int nBack) const;
+    int MatchBefore(const char* pText, int nBack) const
+    {
+        // Most bytes end no value: one table look-up turns them away.
+        if (m_arValues.empty() || nBack <= 0 || !m_arLast[static_cast<BYTE>(pText[-1])])
+            return 0;
+        return MatchBeforeSlow(pText, nBack);
+    }
     // TRUE when a match may begin with the byte.
     BOOL CanStartWith(BYTE nByte) const { return m_arFirst[nByte]; }
     const bool* GetFirstByteTable() const { return m_arFirst; }
@@ -85,9 +91,12 @@ private:
         std::string str;          // a string value (lower-cased when case is ignored); empty for a variable
         int nVariable = 0;        // NUVLexoraVariableID of a variable
         BOOL bNot = FALSE;        // an inverted variable
+        uint64_t arChars[4] = {}; // bits of the variable's characters (never byte 0)
+        bool IsInSet(BYTE nByte) const { return ((arChars[nByte >> 6] >> (nByte & 63)) & 1) != 0; }
     };
 
     int MatchAtSlow(const char* pText, int nAvail) const;
+    int MatchBeforeSlow(const char* pText, int nBack) const;
     bool IsFirstNoCase(BYTE nByte) const { return ((m_arFirstNoCase[nByte >> 6] >> (nByte & 63)) & 1) != 0; }
     // The string value's bytes stand at pText (under the case rule); the caller checked the length.
     BOOL IsValueAt(const VALUE& value, const char* pText) const;
@@ -103,6 +112,7 @@ private:
     BOOL m_bSet = FALSE;
     int m_nMaxBytes = 0;
     bool m_arFirst[256] = {};
+    bool m_arLast[256] = {};          // TRUE for every byte with which a value may end (MatchBefore)
     uint64_t m_arFirstNoCase[4] = {};   // bits of the first bytes of the AddNoCase values
     // 65536 bits, see MayMatchShortestPair; null when not prepared. m_pPairs points into m_ptrPairs.
     std::shared_ptr<const std::vector<uint64_t>> m_ptrPairs;

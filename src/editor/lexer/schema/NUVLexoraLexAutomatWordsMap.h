@@ -47,6 +47,9 @@ public:
     // word or one longer than c_nMaxWordBytes is ignored.
     void AddWord(const char* pWord, int nBytes);
     BOOL IsEmpty() const { return m_nWords == 0; }
+    // Builds a direct look-up of the single-byte characters of every level below the root, which
+    // FindNode then uses instead of the buckets. A later AddWord drops it until this is called again.
+    void IndexBytes();
 
     // Bucket count of the root for a trie of nWords words: 1, 3, 7, 11, 17, 23 or 29.
     static int GetRootBucketCount(int nWords);
@@ -58,8 +61,21 @@ public:
     // The entry of a character code at a level (0 is the root), or -1.
     int FindNode(int nLevel, WORD nChar) const
     {
-        if (nLevel == 0 && nChar < 256)
-            return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+        if (nChar < 256)
+        {
+            if (nLevel == 0)
+                return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+            if (!m_arLevelBytes.empty())
+            {
+                const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
+                const int nWord = nChar >> 6;
+                const uint64_t nBit = uint64_t(1) << (nChar & 63);
+                if (!(bytes.arBits[nWord] & nBit))
+                    return -1;
+                const int nRank = bytes.arRank[nWord] + CountBits(bytes.arBits[nWord] & (nBit - 1));
+                return m_arByteNodes[static_cast<size_t>(bytes.nFirst + nRank)];
+            }
+        }
         if (m_arLevels.empty())
             return -1;
         const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
@@ -88,6 +104,24 @@ private:
         uint64_t nInverse; // 2^64 / nBuckets rounded up: the remainder by two multiplications
     };
 
+    // The single-byte characters of one level: bit c of arBits is set when the level has an entry
+    // for c; the entries are m_arByteNodes[nFirst + k] in the order of their codes.
+    struct LEVELBYTES
+    {
+        uint64_t arBits[4];
+        uint16_t arRank[4];   // entries of the words before each word of arBits
+        int nFirst;
+    };
+
+    // Set bits of n, without a library call on processors that have no instruction for it.
+    static int CountBits(uint64_t n)
+    {
+        n = n - ((n >> 1) & 0x5555555555555555ull);
+        n = (n & 0x3333333333333333ull) + ((n >> 2) & 0x3333333333333333ull);
+        n = (n + (n >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((n * 0x0101010101010101ull) >> 56);
+    }
+
     // nChar % level.nBuckets, without a division (exact for every 32-bit dividend and divisor).
     static int BucketOf(const LEVEL& level, WORD nChar)
     {
@@ -107,6 +141,8 @@ private:
     std::vector<LA_CHAR_NODE> m_arNodes;
     std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
     std::vector<uint64_t> m_arPairs;      // 65536 bits, see HasPair
+    std::vector<LEVELBYTES> m_arLevelBytes;   // one per level when indexed (IndexBytes), else empty
+    std::vector<int> m_arByteNodes;
     int m_nRootBuckets = 1;
     int m_nWords = 0;
 };

@@ -95,6 +95,8 @@ void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* p
         }
     }
 
+    m_words.IndexBytes();
+    m_not.IndexBytes();
     for (int i = 0; i < 256; i++)
     {
         const BYTE nLower = tables.arLower[i];
@@ -119,6 +121,16 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
             nBest = nEnd;
         if (nEnd >= nMaxBytes)
             return nBest;
+        const BYTE nByte = static_cast<BYTE>(pText[nEnd]);
+        if (!bIgnoreCase && !tables.arLeadByte[nByte])
+        {
+            // One character, one look-up: the usual step.
+            nNode = m_words.FindNode(node.nNextLevel, nByte);
+            if (nNode < 0)
+                return nBest;
+            nEnd++;
+            continue;
+        }
         const CHARCODES codes = ReadChar(tables, pText, nEnd, nMaxBytes, bIgnoreCase);
         const int nFirst = m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nFirst));
         const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nSecond)) : -1;

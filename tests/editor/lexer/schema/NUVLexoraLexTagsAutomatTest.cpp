@@ -250,4 +250,39 @@ TEST(WordsMapTest, LowerLevelsShrinkToTheTableOfSizes)
         EXPECT_EQ(automat.FindMatch(str.c_str(), static_cast<int>(str.size()), FALSE, FALSE),
                   static_cast<int>(str.size()));
 }
+
+// The direct look-up of single bytes finds what the buckets find, and a word added after it is
+// found too (the look-up is dropped until it is built again).
+TEST(WordsMapTest, ByteIndexFindsWhatTheBucketsFind)
+{
+    CNUVLexoraLexAutomatWordsMap trie;
+    trie.Reset(4, NUVLexGetCharTables());
+    const std::vector<std::string> arWords = {"abc", "abd", "a\xff", "zz", "a\x01q"};
+    for (const std::string& str : arWords)
+        trie.AddWord(str.data(), static_cast<int>(str.size()));
+    // Every level's entry of every byte, before and after the index is built.
+    const int nLevels = 5;   // root, after a, after ab, after z, after a\x01
+    std::vector<int> arBefore;
+    for (int nLevel = 0; nLevel < nLevels; nLevel++)
+        for (int c = 0; c < 256; c++)
+            arBefore.push_back(trie.FindNode(nLevel, static_cast<WORD>(c)));
+    trie.IndexBytes();
+    std::vector<int> arAfter;
+    for (int nLevel = 0; nLevel < nLevels; nLevel++)
+        for (int c = 0; c < 256; c++)
+            arAfter.push_back(trie.FindNode(nLevel, static_cast<WORD>(c)));
+    EXPECT_EQ(arAfter, arBefore);
+    EXPECT_EQ(std::count_if(arAfter.begin(), arAfter.end(), [](int n) { return n >= 0; }), 9);
+
+    trie.AddWord("abe", 3);
+    const int nA = trie.FindNode(0, 'a');
+    ASSERT_GE(nA, 0);
+    const int nB = trie.FindNode(trie.GetNode(nA).nNextLevel, 'b');
+    ASSERT_GE(nB, 0);
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'e'), 0);
+    trie.IndexBytes();
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'e'), 0);
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'c'), 0);
+    EXPECT_LT(trie.FindNode(trie.GetNode(nB).nNextLevel, 'f'), 0);
+}
 }
