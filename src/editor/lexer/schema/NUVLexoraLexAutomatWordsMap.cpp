@@ -179,19 +179,19 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
                 const WORD nChar = m_arNodes[static_cast<size_t>(i)].nChar;
                 if (nChar >= 256)
                     continue;
-                bytes.arBits[nChar >> 6] |= uint64_t(1) << (nChar & 63);
+                bytes.arBits[nChar >> 3] = static_cast<BYTE>(bytes.arBits[nChar >> 3] | (1 << (nChar & 7)));
                 arNode[nChar] = i;
             }
         }
         bytes.nFirst = static_cast<int>(arByteNodes.size());
         int nRank = 0;
-        for (int nWord = 0; nWord < 4; nWord++)
+        for (int nGroup = 0; nGroup < 32; nGroup++)
         {
-            bytes.arRank[nWord] = static_cast<uint16_t>(nRank);
-            nRank += CountBits(bytes.arBits[nWord]);
+            bytes.arRank[nGroup] = static_cast<BYTE>(nRank);
+            nRank += c_NUVLexBitsIn.ar[bytes.arBits[nGroup]];
         }
         for (int c = 0; c < 256; c++)
-            if ((bytes.arBits[c >> 6] >> (c & 63)) & 1)
+            if ((bytes.arBits[c >> 3] >> (c & 7)) & 1)
                 arByteNodes.push_back(arNode[c]);
     }
     m_arLevelBytes = std::move(arLevelBytes);

@@ -20,6 +20,18 @@ struct NUV_LEX_CHARTABLES
 // The tables of the code page in force. Thread-safe.
 std::shared_ptr<const NUV_LEX_CHARTABLES> NUVLexGetCharTables();
 
+// The set bits of each byte value.
+struct NUV_LEX_BITCOUNTS
+{
+    BYTE ar[256];
+    constexpr NUV_LEX_BITCOUNTS() : ar()
+    {
+        for (int i = 1; i < 256; i++)
+            ar[i] = static_cast<BYTE>(ar[i >> 1] + (i & 1));
+    }
+};
+inline constexpr NUV_LEX_BITCOUNTS c_NUVLexBitsIn{};
+
 // One character of one level.
 struct LA_CHAR_NODE
 {
@@ -65,16 +77,8 @@ public:
         {
             if (nLevel == 0)
                 return m_arRoot.empty() ? -1 : m_arRoot[nChar];
-            if (!m_arLevelBytes.empty())
-            {
-                const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
-                const int nWord = nChar >> 6;
-                const uint64_t nBit = uint64_t(1) << (nChar & 63);
-                if (!(bytes.arBits[nWord] & nBit))
-                    return -1;
-                const int nRank = bytes.arRank[nWord] + CountBits(bytes.arBits[nWord] & (nBit - 1));
-                return m_arByteNodes[static_cast<size_t>(bytes.nFirst + nRank)];
-            }
+            if (IsIndexed())
+                return FindIndexedByte(nLevel, static_cast<BYTE>(nChar));
         }
         if (m_arLevels.empty())
             return -1;
@@ -84,6 +88,18 @@ public:
             if (m_arNodes[static_cast<size_t>(i)].nChar == nChar)
                 return i;
         return -1;
+    }
+    BOOL IsIndexed() const { return !m_arLevelBytes.empty(); }
+    // FindNode of a single byte at a level below the root, once IndexBytes has run.
+    int FindIndexedByte(int nLevel, BYTE nChar) const
+    {
+        const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
+        const BYTE nGroup = bytes.arBits[nChar >> 3];
+        const int nBit = 1 << (nChar & 7);
+        if (!(nGroup & nBit))
+            return -1;
+        const int nRank = bytes.arRank[nChar >> 3] + c_NUVLexBitsIn.ar[nGroup & (nBit - 1)];
+        return m_arByteNodes[static_cast<size_t>(bytes.nFirst + nRank)];
     }
     const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
     // TRUE when a word goes on from the root entry of single-byte code nFirst with the single-byte
@@ -104,23 +120,14 @@ private:
         uint64_t nInverse; // 2^64 / nBuckets rounded up: the remainder by two multiplications
     };
 
-    // The single-byte characters of one level: bit c of arBits is set when the level has an entry
-    // for c; the entries are m_arByteNodes[nFirst + k] in the order of their codes.
+    // The single-byte characters of one level: bit c of arBits (bit c % 8 of byte c / 8) is set
+    // when the level has an entry for c; the entries are m_arByteNodes[nFirst + k] in the order of their codes.
     struct LEVELBYTES
     {
-        uint64_t arBits[4];
-        uint16_t arRank[4];   // entries of the words before each word of arBits
+        BYTE arBits[32];
+        BYTE arRank[32];   // entries of the bytes of arBits before each (at most 248)
         int nFirst;
     };
-
-    // Set bits of n, without a library call on processors that have no instruction for it.
-    static int CountBits(uint64_t n)
-    {
-        n = n - ((n >> 1) & 0x5555555555555555ull);
-        n = (n & 0x3333333333333333ull) + ((n >> 2) & 0x3333333333333333ull);
-        n = (n + (n >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-        return static_cast<int>((n * 0x0101010101010101ull) >> 56);
-    }
 
     // nChar % level.nBuckets, without a division (exact for every 32-bit dividend and divisor).
     static int BucketOf(const LEVEL& level, WORD nChar)

@@ -31,6 +31,22 @@ inline CHARCODES ReadChar(const NUV_LEX_CHARTABLES& tables, const char* pText, i
     return CHARCODES{nLower, nUpper != nLower ? nUpper : -1, 1};
 }
 
+// A walk at an entry that ends at nEnd: TRUE when it stops there, with its result in nResult;
+// nBest becomes nEnd when a word ends there.
+inline bool StopsAt(const LA_CHAR_NODE& node, int nEnd, int nMaxBytes, BOOL bShortest, int& nBest, int& nResult)
+{
+    const bool bWordEnd = (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
+    if (node.nNextLevel < 0 || (bWordEnd && bShortest))
+    {
+        nResult = nEnd;
+        return true;
+    }
+    if (bWordEnd)
+        nBest = nEnd;
+    nResult = nBest;
+    return nEnd >= nMaxBytes;
+}
+
 // Appends the characters of a variable to a trie, one word per character.
 void AddVariableChars(CNUVLexoraLexAutomatWordsMap& trie, const CNUVLexoraLexVariable& variable, BOOL bIgnoreCase,
                       const NUV_LEX_CHARTABLES& tables)
@@ -50,6 +66,7 @@ void CNUVLexoraLexTagsAutomat::RemoveAll()
     m_words.Reset(0, nullptr);
     m_not.Reset(0, nullptr);
     std::fill(std::begin(m_arFirstByte), std::end(m_arFirstByte), false);
+    m_bBytes = false;
 }
 
 void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* ppVariants, int nCount,
@@ -97,6 +114,7 @@ void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* p
 
     m_words.IndexBytes();
     m_not.IndexBytes();
+    m_bBytes = std::none_of(std::begin(tables.arLeadByte), std::end(tables.arLeadByte), [](bool b) { return b; });
     for (int i = 0; i < 256; i++)
     {
         const BYTE nLower = tables.arLower[i];
@@ -114,18 +132,13 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
     for (;;)
     {
         const LA_CHAR_NODE& node = m_words.GetNode(nNode);
-        const BOOL bWordEnd = (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
-        if (node.nNextLevel < 0 || (bWordEnd && bShortest))
-            return nEnd;
-        if (bWordEnd)
-            nBest = nEnd;
-        if (nEnd >= nMaxBytes)
-            return nBest;
-        const BYTE nByte = static_cast<BYTE>(pText[nEnd]);
-        if (!bIgnoreCase && !tables.arLeadByte[nByte])
+        int nResult = 0;
+        if (StopsAt(node, nEnd, nMaxBytes, bShortest, nBest, nResult))
+            return nResult;
+        if (m_bBytes && !bIgnoreCase)
         {
-            // One character, one look-up: the usual step.
-            nNode = m_words.FindNode(node.nNextLevel, nByte);
+            // A byte is a character, looked up as it stands: the usual step.
+            nNode = m_words.FindIndexedByte(node.nNextLevel, static_cast<BYTE>(pText[nEnd]));
             if (nNode < 0)
                 return nBest;
             nEnd++;
@@ -148,10 +161,37 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
     }
 }
 
+int CNUVLexoraLexTagsAutomat::FindMatchBytes(const char* pText, int nMaxBytes, BOOL bShortest) const
+{
+    const BYTE nFirst = static_cast<BYTE>(pText[0]);
+    const int nNode = m_words.IsEmpty() ? -1 : m_words.FindNode(0, nFirst);
+    if (nNode >= 0)
+    {
+        int nMatch = 0;
+        if (nMaxBytes >= 2 && !m_words.HasPair(nFirst, static_cast<BYTE>(pText[1])))
+        {
+            // No word goes on with the next byte: the first byte's own match.
+            const LA_CHAR_NODE& node = m_words.GetNode(nNode);
+            nMatch = node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ? 1 : 0;
+        }
+        else
+        {
+            nMatch = Walk(nNode, 1, pText, nMaxBytes, bShortest, FALSE);
+        }
+        if (nMatch)
+            return nMatch;
+    }
+    if (m_not.IsEmpty())
+        return 0;
+    return m_not.FindNode(0, nFirst) >= 0 ? 0 : 1;
+}
+
 int CNUVLexoraLexTagsAutomat::FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
 {
     if (IsEmpty())
         return 0;
+    if (m_bBytes && !bIgnoreCase)
+        return FindMatchBytes(pText, nMaxBytes, bShortest);
     const NUV_LEX_CHARTABLES* pTables = m_words.GetTables();
     const CHARCODES codes = ReadChar(*pTables, pText, 0, nMaxBytes, bIgnoreCase);
     if (!m_words.IsEmpty())

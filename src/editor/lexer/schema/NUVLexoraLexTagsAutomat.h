@@ -62,6 +62,8 @@ private:
     int FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
     // The end of the match that continues after entry nNode, which ends at nEnd; 0 when none.
     int Walk(int nNode, int nEnd, const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
+    // FindMatchAt with case kept, under a code page without lead bytes: a byte is a character.
+    int FindMatchBytes(const char* pText, int nMaxBytes, BOOL bShortest) const;
 
     CNUVLexoraLexAutomatWordsMap m_words;
     CNUVLexoraLexAutomatWordsMap m_not;
@@ -69,5 +71,8 @@ private:
     // TRUE for every byte that may begin a match under either case rule: the first bytes of the
     // words in both cases, lead bytes, and every byte when there is a "not" trie.
     bool m_arFirstByte[256] = {};
+    // Built under a code page without lead bytes, the tries indexed by byte: FindMatchBytes and Walk
+    // serve case-sensitive matches a byte at a time.
+    bool m_bBytes = false;
 };
 }
