@@ -560,6 +560,8 @@ void CTextWriter::WriteRows(CNUVLexoraBufferManager& buffer, CNUVLexoraLexRowRun
         }
         m_nLineChar = 0;
         m_nLineByte = 0;
+        // Most lines have nothing to escape: one look over the whole line spares a look per run.
+        const bool bEscape = bHtml && FindHtmlSpecial(line, 0) < line.size();
         size_t nByte = ByteOfChar(line, (*pRuns)[0].nPos);
         for (const NUV_LEX_ROWRUN& run : *pRuns)
         {
@@ -573,14 +575,15 @@ void CTextWriter::WriteRows(CNUVLexoraBufferManager& buffer, CNUVLexoraLexRowRun
                 m_strOut += piece;
                 continue;
             }
-            if (look.strSpan.empty())
-            {
+            const bool bSpan = !look.strSpan.empty();
+            if (bSpan)
+                m_strOut += look.strSpan;
+            if (bEscape)
                 HtmlEscape(piece, m_strOut);
-                continue;
-            }
-            m_strOut += look.strSpan;
-            HtmlEscape(piece, m_strOut);
-            m_strOut += "</span>";
+            else
+                m_strOut += piece;
+            if (bSpan)
+                m_strOut += "</span>";
         }
         if (!bHtml)
             m_strOut += "\x1b[0m";

@@ -15,6 +15,8 @@ namespace
 constexpr int c_nBreakTestChars = 10;
 // Blocks the chain collects before a long parse hands them to the list.
 constexpr size_t c_nFlushBlocks = 65536;
+// A chain that reaches this many blocks is given room for c_nFlushBlocks more at once.
+constexpr size_t c_nChainReserveAt = 4096;
 // Bytes a scan looks at per step of its fast path.
 constexpr int c_nScanChunk = 16384;
 
@@ -157,6 +159,9 @@ BOOL CNUVLexoraLexParseEngine::Link(NUV_LEX_BLOCKREC& rec, int nEntry)
     // small, and painting sees the text parsed so far.
     if (m_arChain.size() >= c_nFlushBlocks && m_setup.nLastRow == 0)
         Flush();
+    // A long parse: the room it needs at once, instead of copying the chain as it doubles.
+    if (m_arChain.size() == c_nChainReserveAt)
+        m_arChain.reserve(c_nFlushBlocks + c_nChainReserveAt);
     m_arChain.push_back(rec);
     m_nNewBlocks++;
     return TRUE;
@@ -343,15 +348,16 @@ int CNUVLexoraLexParseEngine::TryStart(FRAME& frame, int nChildEntry, NUV_LEX_BL
     }
     if (cls.bToken)
     {
-        const int nWord = cls.tokenTag.MatchLongest(pText, nAvail);
-        if (!nWord)
-            return nuvTrialNone;
+        // Inside a word the separator test fails at once: the word walk is not needed then.
         if (cls.tokenStartSeparators.IsSet())
         {
             const int nBack = std::min(m_pIter->GetLookBehindLimit(), m_pIter->GetLookBehindBytes());
             if (!cls.tokenStartSeparators.MatchBefore(pText, nBack))
                 return nuvTrialNone;
         }
+        const int nWord = cls.tokenTag.MatchLongest(pText, nAvail);
+        if (!nWord)
+            return nuvTrialNone;
         if (cls.tokenEndSeparators.IsSet() && !cls.tokenEndSeparators.MatchAt(pText + nWord, nAvail - nWord))
             return nuvTrialNone;
         if (cls.bHasPrevious && !PreviousOK(cls, pText))
@@ -538,36 +544,38 @@ int CNUVLexoraLexParseEngine::NextEvent(const NUV_LEX_RUNCLASS& cls)
         const int nLimit = nAvail >= c_nScanChunk + m_nLookAhead ? c_nScanChunk : nAvail;
         const int nStopAt = m_nCounter > 0 ? m_nCounter : INT_MAX;
         int nNextBreakTest = c_nBreakTestChars - nScanned % c_nBreakTestChars;
-        for (int j = 0; j < nLimit; j++)
+        int j = 0;
+        for (;;)
         {
-            if (j > 0)
+            // The bytes up to the next stop or break test, with nothing else to check between.
+            const int nEnd = std::min({nLimit, nStopAt, nNextBreakTest});
+            for (; j < nEnd; j++)
             {
-                if (j == nStopAt)
+                const BYTE nByte = static_cast<BYTE>(pText[j]);
+                if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))))
                 {
-                    m_pIter->SeekNext(j, 1);
-                    m_nCounter = 0;
-                    return 0;
-                }
-                if (j == nNextBreakTest)
-                {
-                    nNextBreakTest += c_nBreakTestChars;
-                    if (IsBreak())
+                    const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
+                    if (n)
                     {
-                        Advance(j);
-                        return nuvParseBreak;
+                        m_pIter->SeekNext(j, 1);
+                        m_nCounter = n;
+                        return 0;
                     }
                 }
             }
-            const BYTE nByte = static_cast<BYTE>(pText[j]);
-            if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))))
+            if (j >= nLimit)
+                break;
+            if (j == nStopAt)
             {
-                const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
-                if (n)
-                {
-                    m_pIter->SeekNext(j, 1);
-                    m_nCounter = n;
-                    return 0;
-                }
+                m_pIter->SeekNext(j, 1);
+                m_nCounter = 0;
+                return 0;
+            }
+            nNextBreakTest += c_nBreakTestChars;
+            if (IsBreak())
+            {
+                Advance(j);
+                return nuvParseBreak;
             }
         }
         if (nLimit == nStopAt)

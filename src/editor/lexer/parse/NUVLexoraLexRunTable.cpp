@@ -12,11 +12,14 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
 {
     m_arValues.clear();
     std::fill(std::begin(m_arFirst), std::end(m_arFirst), false);
+    std::fill(std::begin(m_arLast), std::end(m_arLast), false);
     m_bSet = !attr.IsEmpty();
     m_bIgnoreCase = attr.IsIgnoreCase();
     m_pAutomat = attr.GetSharedAutomat().get();
     m_pAutomatNoCase = nullptr;
-    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), false);
+    std::fill(std::begin(m_arFirstNoCase), std::end(m_arFirstNoCase), 0);
+    m_ptrPairs.reset();
+    m_pPairs = nullptr;
     m_ptrTables = NUVLexGetCharTables();
     m_pTables = m_ptrTables.get();
     m_nMaxBytes = 0;
@@ -35,8 +38,16 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
                         ch = static_cast<char>(m_pTables->arLower[static_cast<BYTE>(ch)]);
                 const BYTE nFirst = static_cast<BYTE>(value.str[0]);
                 m_arFirst[nFirst] = true;
+                const BYTE nLast = static_cast<BYTE>(value.str.back());
+                m_arLast[nLast] = true;
                 if (m_bIgnoreCase)
+                {
                     m_arFirst[m_pTables->arUpper[nFirst]] = true;
+                    // Text is lower-cased before it is compared: any byte that folds to the last.
+                    for (int i = 0; i < 256; i++)
+                        if (m_pTables->arLower[i] == nLast)
+                            m_arLast[i] = true;
+                }
                 m_nMaxBytes = std::max(m_nMaxBytes, static_cast<int>(value.str.size()));
                 m_arValues.push_back(std::move(value));
             }
@@ -47,14 +58,13 @@ void CNUVLexoraLexTagMatcher::Prepare(const CNUVLexoraLexVariantPtrArrayExAutoma
             value.nVariable = ptr->m_Variable.m_nID;
             value.bNot = ptr->m_Variable.IsInverted();
             const CString strChars = ptr->m_Variable.GetChars();
-            bool arInSet[256] = {};
             for (const char ch : strChars.Str())
-                arInSet[static_cast<BYTE>(ch)] = true;
-            for (int i = 0; i < 256; i++)
+                if (ch != 0)
+                    value.arChars[static_cast<BYTE>(ch) >> 6] |= uint64_t(1) << (static_cast<BYTE>(ch) & 63);
+            for (int i = 1; i < 256; i++)
             {
-                const BOOL bInSet = i != 0 && arInSet[i];
-                if (value.bNot ? !bInSet && i != 0 : bInSet)
-                    m_arFirst[i] = true;
+                if (value.bNot ? !value.IsInSet(static_cast<BYTE>(i)) : value.IsInSet(static_cast<BYTE>(i)))
+                    m_arFirst[i] = m_arLast[i] = true;
             }
             m_nMaxBytes = std::max(m_nMaxBytes, 2);
             m_arValues.push_back(std::move(value));
@@ -73,8 +83,13 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
     if (!m_pAutomatNoCase)
         return;
     for (int i = 1; i < 256; i++)
+    {
         if (m_pAutomatNoCase->CanStartWith(static_cast<BYTE>(i), TRUE))
-            m_arFirst[i] = m_arFirstNoCase[i] = true;
+        {
+            m_arFirst[i] = true;
+            m_arFirstNoCase[i >> 6] |= uint64_t(1) << (i & 63);
+        }
+    }
     for (const CNUVLexoraLexVariantPtr& ptr : attr.GetVariants())
     {
         if (ptr->m_nKind == nuvVarKindVariable)
@@ -85,28 +100,34 @@ void CNUVLexoraLexTagMatcher::AddNoCase(const CNUVLexoraLexVariantPtrArrayExAuto
     }
 }
 
-void CNUVLexoraLexTagMatcher::PreparePairs()
+void CNUVLexoraLexTagMatcher::PreparePairs(NUV_LEX_PAIRTABLES* pTables)
 {
-    m_arPairs.assign(65536 / 64, 0);
+    const auto key = std::make_tuple(m_pAutomat, m_bIgnoreCase, m_pAutomatNoCase);
+    if (pTables)
+    {
+        const auto it = pTables->find(key);
+        if (it != pTables->end())
+        {
+            m_ptrPairs = it->second;
+            m_pPairs = m_ptrPairs->data();
+            return;
+        }
+    }
+    auto ptrPairs = std::make_shared<std::vector<uint64_t>>(65536 / 64, 0);
     for (int nFirst = 0; nFirst < 256; nFirst++)
     {
         const BYTE b = static_cast<BYTE>(nFirst);
         // Rows of bytes that begin nothing stay empty.
-        const BOOL bCase = m_pAutomat && m_pAutomat->CanStartWith(b, m_bIgnoreCase);
-        const BOOL bNoCase = m_pAutomatNoCase && m_arFirstNoCase[b] && m_pAutomatNoCase->CanStartWith(b, TRUE);
-        if (!bCase && !bNoCase)
-            continue;
-        for (int nNext = 0; nNext < 256; nNext++)
-        {
-            const BYTE n = static_cast<BYTE>(nNext);
-            if ((bCase && m_pAutomat->MayMatchPair(b, n, m_bIgnoreCase)) ||
-                (bNoCase && m_pAutomatNoCase->MayMatchPair(b, n, TRUE)))
-            {
-                const size_t nBit = (static_cast<size_t>(b) << 8) | n;
-                m_arPairs[nBit >> 6] |= uint64_t(1) << (nBit & 63);
-            }
-        }
+        uint64_t* pRow = ptrPairs->data() + static_cast<size_t>(nFirst) * 4;
+        if (m_pAutomat && m_pAutomat->CanStartWith(b, m_bIgnoreCase))
+            m_pAutomat->AddPairRow(b, m_bIgnoreCase, pRow);
+        if (m_pAutomatNoCase && IsFirstNoCase(b) && m_pAutomatNoCase->CanStartWith(b, TRUE))
+            m_pAutomatNoCase->AddPairRow(b, TRUE, pRow);
     }
+    m_ptrPairs = std::move(ptrPairs);
+    m_pPairs = m_ptrPairs->data();
+    if (pTables)
+        (*pTables)[key] = m_ptrPairs;
 }
 
 int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText, int nAvail) const
@@ -117,8 +138,7 @@ int CNUVLexoraLexTagMatcher::MatchVariable(const VALUE& value, const char* pText
     const BOOL bLead = m_pTables->arLeadByte[nByte] && nAvail > 1 && pText[1] != '\r' && pText[1] != '\n' && pText[1] != 0;
     if (bLead)
         return value.bNot ? 2 : 0;
-    const CString strChars = CNUVLexoraLexVariable::GetCharsOf(value.nVariable);
-    const BOOL bInSet = strChars.Find(static_cast<char>(nByte)) >= 0;
+    const bool bInSet = value.IsInSet(nByte);
     return (value.bNot ? !bInSet : bInSet) ? 1 : 0;
 }
 
@@ -153,7 +173,7 @@ int CNUVLexoraLexTagMatcher::MatchAtSlow(const char* pText, int nAvail) const
     return 0;
 }
 
-int CNUVLexoraLexTagMatcher::MatchBefore(const char* pText, int nBack) const
+int CNUVLexoraLexTagMatcher::MatchBeforeSlow(const char* pText, int nBack) const
 {
     int nBest = 0;
     for (const VALUE& value : m_arValues)
@@ -163,8 +183,7 @@ int CNUVLexoraLexTagMatcher::MatchBefore(const char* pText, int nBack) const
             if (nBack >= 1 && nBest < 1)
             {
                 const BYTE nByte = static_cast<BYTE>(pText[-1]);
-                const CString strChars = CNUVLexoraLexVariable::GetCharsOf(value.nVariable);
-                const BOOL bInSet = nByte != 0 && strChars.Find(static_cast<char>(nByte)) >= 0;
+                const bool bInSet = value.IsInSet(nByte);
                 if (nByte != 0 && (value.bNot ? !bInSet : bInSet))
                     nBest = 1;
             }
@@ -186,6 +205,20 @@ int CNUVLexoraLexRunTable::GetNameId(const CString& strName)
     if (bNew)
         m_arNames.push_back(strLower);
     return it->second;
+}
+
+namespace
+{
+// Instances of the tree below pClass, itself included: the entries AddTree makes of it.
+size_t CountTree(const CNUVLexoraLexClass& cls)
+{
+    size_t nCount = 1;
+    for (const CNUVLexoraLexClassPtr& ptr : cls.GetChildren())
+        nCount += CountTree(*ptr);
+    for (const CNUVLexoraLexClassPtr& ptr : cls.GetDynamicChildren())
+        nCount += CountTree(*ptr);
+    return nCount;
+}
 }
 
 int CNUVLexoraLexRunTable::AddTree(CNUVLexoraLexClass* pClass, int nParent, BOOL bBackground)
@@ -218,12 +251,19 @@ void CNUVLexoraLexRunTable::Build(CNUVLexoraLexClassSchema& schema)
     m_arFullRoots.clear();
     m_arNames.clear();
     m_mapNameIds.clear();
+    // Entries are large: they are made in place, never moved.
+    size_t nEntries = 0;
+    for (const BOOL bBackground : {TRUE, FALSE})
+        for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(bBackground))
+            nEntries += CountTree(*ptrRoot);
+    m_arEntries.reserve(nEntries);
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(TRUE))
         m_arBgRoots.push_back(AddTree(ptrRoot.Get(), -1, TRUE));
     for (const CNUVLexoraLexClassPtr& ptrRoot : schema.GetRoots(FALSE))
         m_arFullRoots.push_back(AddTree(ptrRoot.Get(), -1, FALSE));
+    NUV_LEX_PAIRTABLES pairTables;
     for (NUV_LEX_RUNCLASS& entry : m_arEntries)
-        Prepare(entry);
+        Prepare(entry, pairTables);
     for (NUV_LEX_RUNCLASS& entry : m_arEntries)
     {
         if (entry.arChildren.empty() || entry.arChildren.size() > 64)
@@ -297,7 +337,7 @@ void CNUVLexoraLexRunTable::Build(CNUVLexoraLexClassSchema& schema)
     m_nMaxLookAhead += 2;
 }
 
-void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
+void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry, NUV_LEX_PAIRTABLES& pairTables)
 {
     CNUVLexoraLexClass& cls = *entry.pClass;
     auto Names = [this](const CNUVLexoraLexVariantPtrArrayExAutomat& attr, std::vector<int>& arIds) {
@@ -324,7 +364,7 @@ void CNUVLexoraLexRunTable::Prepare(NUV_LEX_RUNCLASS& entry)
     entry.activeTags.Prepare(cls.m_ActiveTags);
     if (!entry.activeTags.IsIgnoreCase())
         entry.activeTags.AddNoCase(cls.GetActiveTagsNoCase());
-    entry.activeTags.PreparePairs();
+    entry.activeTags.PreparePairs(&pairTables);
     entry.bHasPrevious = entry.bPrevClassSet || entry.prevTag.IsSet();
     entry.bHasStart = entry.bStartClassSet || entry.startTag.IsSet();
     entry.bToken = !entry.bHasStart && entry.tokenTag.IsSet();

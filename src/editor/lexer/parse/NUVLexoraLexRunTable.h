@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +14,11 @@
 
 namespace NUVLexoraLexAnalyser
 {
+// The tables of MayMatchShortestPair made while one run table is built, by the automata and case
+// rule they come from: matchers of the same automata share one.
+using NUV_LEX_PAIRTABLES = std::map<std::tuple<const CNUVLexoraLexTagsAutomat*, BOOL, const CNUVLexoraLexTagsAutomat*>,
+                                    std::shared_ptr<const std::vector<uint64_t>>>;
+
 // One tag attribute of an instance as the parse matches it: forwards at a position, or backwards
 // against the text before a position. Values are bytes; a variable stands for one character.
 class CNUVLexoraLexTagMatcher
@@ -41,7 +48,7 @@ public:
     int MatchLongest(const char* pText, int nAvail) const
     {
         const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, FALSE, m_bIgnoreCase) : 0;
-        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
+        if (!m_pAutomatNoCase || nAvail <= 0 || !IsFirstNoCase(static_cast<BYTE>(*pText)))
             return n;
         return std::max(n, m_pAutomatNoCase->FindMatch(pText, nAvail, FALSE, TRUE));
     }
@@ -49,22 +56,29 @@ public:
     int MatchShortest(const char* pText, int nAvail) const
     {
         const int n = m_pAutomat ? m_pAutomat->FindMatch(pText, nAvail, TRUE, m_bIgnoreCase) : 0;
-        if (!m_pAutomatNoCase || nAvail <= 0 || !m_arFirstNoCase[static_cast<BYTE>(*pText)])
+        if (!m_pAutomatNoCase || nAvail <= 0 || !IsFirstNoCase(static_cast<BYTE>(*pText)))
             return n;
         const int nNoCase = m_pAutomatNoCase->FindMatch(pText, nAvail, TRUE, TRUE);
         return n && (!nNoCase || n < nNoCase) ? n : nNoCase;
     }
-    // Builds the table of MayMatchShortestPair (for the attribute that a scan tests at every byte).
-    void PreparePairs();
+    // Builds the table of MayMatchShortestPair (for the attribute that a scan tests at every byte),
+    // or takes the one of pTables made from the same automata (pTables may be null).
+    void PreparePairs(NUV_LEX_PAIRTABLES* pTables);
     // FALSE only when MatchShortest is 0 at every text that begins with the bytes nFirst, nNext;
     // always TRUE without PreparePairs.
     bool MayMatchShortestPair(BYTE nFirst, BYTE nNext) const
     {
         const size_t nBit = (static_cast<size_t>(nFirst) << 8) | nNext;
-        return m_arPairs.empty() || ((m_arPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0;
+        return !m_pPairs || ((m_pPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0;
     }
     // Bytes of the longest value with which the nBack bytes before pText end; 0 when none.
-    int MatchBefore(const char* pText, int nBack) const;
+    int MatchBefore(const char* pText, int nBack) const
+    {
+        // Most bytes end no value: one table look-up turns them away.
+        if (m_arValues.empty() || nBack <= 0 || !m_arLast[static_cast<BYTE>(pText[-1])])
+            return 0;
+        return MatchBeforeSlow(pText, nBack);
+    }
     // TRUE when a match may begin with the byte.
     BOOL CanStartWith(BYTE nByte) const { return m_arFirst[nByte]; }
     const bool* GetFirstByteTable() const { return m_arFirst; }
@@ -77,9 +91,13 @@ private:
         std::string str;          // a string value (lower-cased when case is ignored); empty for a variable
         int nVariable = 0;        // NUVLexoraVariableID of a variable
         BOOL bNot = FALSE;        // an inverted variable
+        uint64_t arChars[4] = {}; // bits of the variable's characters (never byte 0)
+        bool IsInSet(BYTE nByte) const { return ((arChars[nByte >> 6] >> (nByte & 63)) & 1) != 0; }
     };
 
     int MatchAtSlow(const char* pText, int nAvail) const;
+    int MatchBeforeSlow(const char* pText, int nBack) const;
+    bool IsFirstNoCase(BYTE nByte) const { return ((m_arFirstNoCase[nByte >> 6] >> (nByte & 63)) & 1) != 0; }
     // The string value's bytes stand at pText (under the case rule); the caller checked the length.
     BOOL IsValueAt(const VALUE& value, const char* pText) const;
     // Bytes of the character at pText when it passes the variable's test, else 0.
@@ -94,8 +112,11 @@ private:
     BOOL m_bSet = FALSE;
     int m_nMaxBytes = 0;
     bool m_arFirst[256] = {};
-    bool m_arFirstNoCase[256] = {};   // the first bytes of the AddNoCase values
-    std::vector<uint64_t> m_arPairs;  // 65536 bits, see MayMatchShortestPair; empty when not prepared
+    bool m_arLast[256] = {};          // TRUE for every byte with which a value may end (MatchBefore)
+    uint64_t m_arFirstNoCase[4] = {};   // bits of the first bytes of the AddNoCase values
+    // 65536 bits, see MayMatchShortestPair; null when not prepared. m_pPairs points into m_ptrPairs.
+    std::shared_ptr<const std::vector<uint64_t>> m_ptrPairs;
+    const uint64_t* m_pPairs = nullptr;
 };
 
 // One class instance of the trees.
@@ -155,7 +176,7 @@ public:
 
 private:
     int AddTree(CNUVLexoraLexClass* pClass, int nParent, BOOL bBackground);
-    void Prepare(NUV_LEX_RUNCLASS& entry);
+    void Prepare(NUV_LEX_RUNCLASS& entry, NUV_LEX_PAIRTABLES& pairTables);
     int GetNameId(const CString& strName);
 
     std::vector<NUV_LEX_RUNCLASS> m_arEntries;

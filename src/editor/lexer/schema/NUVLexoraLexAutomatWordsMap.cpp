@@ -76,6 +76,8 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arNodes.clear();
     m_arRoot.clear();
     m_arPairs.clear();
+    m_arLevelBytes.clear();
+    m_arByteNodes.clear();
     m_nWords = 0;
     m_nRootBuckets = GetRootBucketCount(nWordsHint);
     if (nWordsHint > 0)
@@ -122,6 +124,8 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
 {
     if (!pWord || nBytes <= 0 || nBytes > c_nMaxWordBytes || !m_ptrTables)
         return;
+    m_arLevelBytes.clear();
+    m_arByteNodes.clear();
     if (m_arLevels.empty())
     {
         m_arRoot.assign(256, -1);
@@ -156,6 +160,42 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
         nLevel = m_arNodes[static_cast<size_t>(nNode)].nNextLevel;
     }
     m_nWords++;
+}
+
+void CNUVLexoraLexAutomatWordsMap::IndexBytes()
+{
+    std::vector<LEVELBYTES> arLevelBytes(m_arLevels.size(), LEVELBYTES{});
+    std::vector<int> arByteNodes;
+    for (size_t nLevel = 1; nLevel < m_arLevels.size(); nLevel++)
+    {
+        const LEVEL& level = m_arLevels[nLevel];
+        LEVELBYTES& bytes = arLevelBytes[nLevel];
+        int arNode[256];
+        for (int b = 0; b < level.nBuckets; b++)
+        {
+            for (int i = m_arBuckets[static_cast<size_t>(level.nFirstBucket + b)]; i >= 0;
+                 i = m_arNodes[static_cast<size_t>(i)].nNextInBucket)
+            {
+                const WORD nChar = m_arNodes[static_cast<size_t>(i)].nChar;
+                if (nChar >= 256)
+                    continue;
+                bytes.arBits[nChar >> 3] = static_cast<BYTE>(bytes.arBits[nChar >> 3] | (1 << (nChar & 7)));
+                arNode[nChar] = i;
+            }
+        }
+        bytes.nFirst = static_cast<int>(arByteNodes.size());
+        int nRank = 0;
+        for (int nGroup = 0; nGroup < 32; nGroup++)
+        {
+            bytes.arRank[nGroup] = static_cast<BYTE>(nRank);
+            nRank += c_NUVLexBitsIn.ar[bytes.arBits[nGroup]];
+        }
+        for (int c = 0; c < 256; c++)
+            if ((bytes.arBits[c >> 3] >> (c & 7)) & 1)
+                arByteNodes.push_back(arNode[c]);
+    }
+    m_arLevelBytes = std::move(arLevelBytes);
+    m_arByteNodes = std::move(arByteNodes);
 }
 
 int CNUVLexoraLexAutomatWordsMap::GetBucketCountAfter(const char* pPrefix, int nBytes) const

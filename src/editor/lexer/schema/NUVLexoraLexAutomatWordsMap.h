@@ -20,6 +20,18 @@ struct NUV_LEX_CHARTABLES
 // The tables of the code page in force. Thread-safe.
 std::shared_ptr<const NUV_LEX_CHARTABLES> NUVLexGetCharTables();
 
+// The set bits of each byte value.
+struct NUV_LEX_BITCOUNTS
+{
+    BYTE ar[256];
+    constexpr NUV_LEX_BITCOUNTS() : ar()
+    {
+        for (int i = 1; i < 256; i++)
+            ar[i] = static_cast<BYTE>(ar[i >> 1] + (i & 1));
+    }
+};
+inline constexpr NUV_LEX_BITCOUNTS c_NUVLexBitsIn{};
+
 // One character of one level.
 struct LA_CHAR_NODE
 {
@@ -47,6 +59,9 @@ public:
     // word or one longer than c_nMaxWordBytes is ignored.
     void AddWord(const char* pWord, int nBytes);
     BOOL IsEmpty() const { return m_nWords == 0; }
+    // Builds a direct look-up of the single-byte characters of every level below the root, which
+    // FindNode then uses instead of the buckets. A later AddWord drops it until this is called again.
+    void IndexBytes();
 
     // Bucket count of the root for a trie of nWords words: 1, 3, 7, 11, 17, 23 or 29.
     static int GetRootBucketCount(int nWords);
@@ -58,8 +73,13 @@ public:
     // The entry of a character code at a level (0 is the root), or -1.
     int FindNode(int nLevel, WORD nChar) const
     {
-        if (nLevel == 0 && nChar < 256)
-            return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+        if (nChar < 256)
+        {
+            if (nLevel == 0)
+                return m_arRoot.empty() ? -1 : m_arRoot[nChar];
+            if (IsIndexed())
+                return FindIndexedByte(nLevel, static_cast<BYTE>(nChar));
+        }
         if (m_arLevels.empty())
             return -1;
         const LEVEL& level = m_arLevels[static_cast<size_t>(nLevel)];
@@ -68,6 +88,18 @@ public:
             if (m_arNodes[static_cast<size_t>(i)].nChar == nChar)
                 return i;
         return -1;
+    }
+    BOOL IsIndexed() const { return !m_arLevelBytes.empty(); }
+    // FindNode of a single byte at a level below the root, once IndexBytes has run.
+    int FindIndexedByte(int nLevel, BYTE nChar) const
+    {
+        const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
+        const BYTE nGroup = bytes.arBits[nChar >> 3];
+        const int nBit = 1 << (nChar & 7);
+        if (!(nGroup & nBit))
+            return -1;
+        const int nRank = bytes.arRank[nChar >> 3] + c_NUVLexBitsIn.ar[nGroup & (nBit - 1)];
+        return m_arByteNodes[static_cast<size_t>(bytes.nFirst + nRank)];
     }
     const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
     // TRUE when a word goes on from the root entry of single-byte code nFirst with the single-byte
@@ -86,6 +118,15 @@ private:
         int nBuckets;
         int nDepth;        // root = 1
         uint64_t nInverse; // 2^64 / nBuckets rounded up: the remainder by two multiplications
+    };
+
+    // The single-byte characters of one level: bit c of arBits (bit c % 8 of byte c / 8) is set
+    // when the level has an entry for c; the entries are m_arByteNodes[nFirst + k] in the order of their codes.
+    struct LEVELBYTES
+    {
+        BYTE arBits[32];
+        BYTE arRank[32];   // entries of the bytes of arBits before each (at most 248)
+        int nFirst;
     };
 
     // nChar % level.nBuckets, without a division (exact for every 32-bit dividend and divisor).
@@ -107,6 +148,8 @@ private:
     std::vector<LA_CHAR_NODE> m_arNodes;
     std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
     std::vector<uint64_t> m_arPairs;      // 65536 bits, see HasPair
+    std::vector<LEVELBYTES> m_arLevelBytes;   // one per level when indexed (IndexBytes), else empty
+    std::vector<int> m_arByteNodes;
     int m_nRootBuckets = 1;
     int m_nWords = 0;
 };

@@ -31,6 +31,22 @@ inline CHARCODES ReadChar(const NUV_LEX_CHARTABLES& tables, const char* pText, i
     return CHARCODES{nLower, nUpper != nLower ? nUpper : -1, 1};
 }
 
+// A walk at an entry that ends at nEnd: TRUE when it stops there, with its result in nResult;
+// nBest becomes nEnd when a word ends there.
+inline bool StopsAt(const LA_CHAR_NODE& node, int nEnd, int nMaxBytes, BOOL bShortest, int& nBest, int& nResult)
+{
+    const bool bWordEnd = (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
+    if (node.nNextLevel < 0 || (bWordEnd && bShortest))
+    {
+        nResult = nEnd;
+        return true;
+    }
+    if (bWordEnd)
+        nBest = nEnd;
+    nResult = nBest;
+    return nEnd >= nMaxBytes;
+}
+
 // Appends the characters of a variable to a trie, one word per character.
 void AddVariableChars(CNUVLexoraLexAutomatWordsMap& trie, const CNUVLexoraLexVariable& variable, BOOL bIgnoreCase,
                       const NUV_LEX_CHARTABLES& tables)
@@ -50,6 +66,7 @@ void CNUVLexoraLexTagsAutomat::RemoveAll()
     m_words.Reset(0, nullptr);
     m_not.Reset(0, nullptr);
     std::fill(std::begin(m_arFirstByte), std::end(m_arFirstByte), false);
+    m_bBytes = false;
 }
 
 void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* ppVariants, int nCount,
@@ -95,6 +112,9 @@ void CNUVLexoraLexTagsAutomat::BuildAutomat(const CNUVLexoraLexVariant* const* p
         }
     }
 
+    m_words.IndexBytes();
+    m_not.IndexBytes();
+    m_bBytes = std::none_of(std::begin(tables.arLeadByte), std::end(tables.arLeadByte), [](bool b) { return b; });
     for (int i = 0; i < 256; i++)
     {
         const BYTE nLower = tables.arLower[i];
@@ -112,13 +132,18 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
     for (;;)
     {
         const LA_CHAR_NODE& node = m_words.GetNode(nNode);
-        const BOOL bWordEnd = (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
-        if (node.nNextLevel < 0 || (bWordEnd && bShortest))
-            return nEnd;
-        if (bWordEnd)
-            nBest = nEnd;
-        if (nEnd >= nMaxBytes)
-            return nBest;
+        int nResult = 0;
+        if (StopsAt(node, nEnd, nMaxBytes, bShortest, nBest, nResult))
+            return nResult;
+        if (m_bBytes && !bIgnoreCase)
+        {
+            // A byte is a character, looked up as it stands: the usual step.
+            nNode = m_words.FindIndexedByte(node.nNextLevel, static_cast<BYTE>(pText[nEnd]));
+            if (nNode < 0)
+                return nBest;
+            nEnd++;
+            continue;
+        }
         const CHARCODES codes = ReadChar(tables, pText, nEnd, nMaxBytes, bIgnoreCase);
         const int nFirst = m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nFirst));
         const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nSecond)) : -1;
@@ -136,10 +161,37 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
     }
 }
 
+int CNUVLexoraLexTagsAutomat::FindMatchBytes(const char* pText, int nMaxBytes, BOOL bShortest) const
+{
+    const BYTE nFirst = static_cast<BYTE>(pText[0]);
+    const int nNode = m_words.IsEmpty() ? -1 : m_words.FindNode(0, nFirst);
+    if (nNode >= 0)
+    {
+        int nMatch = 0;
+        if (nMaxBytes >= 2 && !m_words.HasPair(nFirst, static_cast<BYTE>(pText[1])))
+        {
+            // No word goes on with the next byte: the first byte's own match.
+            const LA_CHAR_NODE& node = m_words.GetNode(nNode);
+            nMatch = node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ? 1 : 0;
+        }
+        else
+        {
+            nMatch = Walk(nNode, 1, pText, nMaxBytes, bShortest, FALSE);
+        }
+        if (nMatch)
+            return nMatch;
+    }
+    if (m_not.IsEmpty())
+        return 0;
+    return m_not.FindNode(0, nFirst) >= 0 ? 0 : 1;
+}
+
 int CNUVLexoraLexTagsAutomat::FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const
 {
     if (IsEmpty())
         return 0;
+    if (m_bBytes && !bIgnoreCase)
+        return FindMatchBytes(pText, nMaxBytes, bShortest);
     const NUV_LEX_CHARTABLES* pTables = m_words.GetTables();
     const CHARCODES codes = ReadChar(*pTables, pText, 0, nMaxBytes, bIgnoreCase);
     if (!m_words.IsEmpty())
@@ -199,14 +251,25 @@ BOOL CNUVLexoraLexTagsAutomat::CanStartWith(BYTE nByte, BOOL bIgnoreCase) const
 
 BOOL CNUVLexoraLexTagsAutomat::MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const
 {
+    uint64_t arRow[4] = {};
+    AddPairRow(nFirst, bIgnoreCase, arRow);
+    return ((arRow[nNext >> 6] >> (nNext & 63)) & 1) != 0;
+}
+
+void CNUVLexoraLexTagsAutomat::AddPairRow(BYTE nFirst, BOOL bIgnoreCase, uint64_t arRow[4]) const
+{
     if (IsEmpty() || !m_arFirstByte[nFirst])
-        return FALSE;
+        return;
     const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
-    if (!m_not.IsEmpty() || tables.arLeadByte[nFirst] || tables.arLeadByte[nNext])
-        return TRUE;
-    const char arText[2] = {static_cast<char>(nFirst), static_cast<char>(nNext)};
-    const CHARCODES first = ReadChar(tables, arText, 0, 2, bIgnoreCase);
-    const CHARCODES next = ReadChar(tables, arText, 1, 2, bIgnoreCase);
+    auto SetAll = [&]() { std::fill(arRow, arRow + 4, UINT64_MAX); };
+    if (!m_not.IsEmpty() || tables.arLeadByte[nFirst])
+        return SetAll();
+    auto Set = [&](int nNext) { arRow[nNext >> 6] |= uint64_t(1) << (nNext & 63); };
+    for (int nNext = 0; nNext < 256; nNext++)
+        if (tables.arLeadByte[nNext])
+            Set(nNext);
+    const char chFirst = static_cast<char>(nFirst);
+    const CHARCODES first = ReadChar(tables, &chFirst, 0, 1, bIgnoreCase);
     for (const int nCode : {first.nFirst, first.nSecond})
     {
         if (nCode < 0)
@@ -215,11 +278,17 @@ BOOL CNUVLexoraLexTagsAutomat::MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnor
         if (nNode < 0)
             continue;
         const LA_CHAR_NODE& node = m_words.GetNode(nNode);
-        if (node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0 ||
-            m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nFirst)) ||
-            (next.nSecond >= 0 && m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(next.nSecond))))
-            return TRUE;
+        if (node.nNextLevel < 0 || (node.nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0)
+            return SetAll();
+        // The next byte as the walk reads it: itself, or folded both ways.
+        for (int nNext = 0; nNext < 256; nNext++)
+        {
+            const BOOL bPair = bIgnoreCase ? m_words.HasPair(static_cast<BYTE>(nCode), tables.arLower[nNext]) ||
+                                                 m_words.HasPair(static_cast<BYTE>(nCode), tables.arUpper[nNext])
+                                           : m_words.HasPair(static_cast<BYTE>(nCode), static_cast<BYTE>(nNext));
+            if (bPair)
+                Set(nNext);
+        }
     }
-    return FALSE;
 }
 }

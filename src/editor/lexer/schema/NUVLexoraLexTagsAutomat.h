@@ -1,6 +1,7 @@
 // The words automaton of one tag attribute: matches its strings and character variables at a position.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "editor/lexer/schema/NUVLexoraLexAutomatWordsMap.h"
@@ -46,6 +47,9 @@ public:
     // FALSE only when no text that begins with the two single bytes nFirst, nNext can match (as in
     // FindMatch with at least two bytes readable and the given case rule).
     BOOL MayMatchPair(BYTE nFirst, BYTE nNext, BOOL bIgnoreCase) const;
+    // Sets bit nNext of arRow (256 bits) for every nNext for which MayMatchPair(nFirst, nNext,
+    // bIgnoreCase) is TRUE, leaving the other bits as they are: a whole row of pairs at once.
+    void AddPairRow(BYTE nFirst, BOOL bIgnoreCase, uint64_t arRow[4]) const;
 
     // What the automaton was built from, as its attribute describes it (see the automaton cache).
     const std::string& GetKey() const { return m_strKey; }
@@ -58,6 +62,8 @@ private:
     int FindMatchAt(const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
     // The end of the match that continues after entry nNode, which ends at nEnd; 0 when none.
     int Walk(int nNode, int nEnd, const char* pText, int nMaxBytes, BOOL bShortest, BOOL bIgnoreCase) const;
+    // FindMatchAt with case kept, under a code page without lead bytes: a byte is a character.
+    int FindMatchBytes(const char* pText, int nMaxBytes, BOOL bShortest) const;
 
     CNUVLexoraLexAutomatWordsMap m_words;
     CNUVLexoraLexAutomatWordsMap m_not;
@@ -65,5 +71,8 @@ private:
     // TRUE for every byte that may begin a match under either case rule: the first bytes of the
     // words in both cases, lead bytes, and every byte when there is a "not" trie.
     bool m_arFirstByte[256] = {};
+    // Built under a code page without lead bytes, the tries indexed by byte: FindMatchBytes and Walk
+    // serve case-sensitive matches a byte at a time.
+    bool m_bBytes = false;
 };
 }

@@ -148,6 +148,11 @@ TEST(TagsAutomatTest, DoubleByteCharactersMatchAsOneCharacter)
         const CNUVLexoraLexTagsAutomat notDigits = BuildOf({"@digit:not"}, FALSE);
         EXPECT_EQ(notDigits.FindMatch("\x81\x41", 2, FALSE, FALSE), 2);
         EXPECT_EQ(notDigits.FindMatch("\x81", 1, FALSE, FALSE), 1);  // a lead byte at the end stands alone
+        // Pairs with a lead byte on either side are left to the walk; others are told by the trie.
+        EXPECT_TRUE(automat.MayMatchPair(0x81, 'z', TRUE));
+        EXPECT_TRUE(automat.MayMatchPair('a', 0x81, TRUE));
+        EXPECT_FALSE(automat.MayMatchPair('b', 'z', TRUE));
+        EXPECT_TRUE(notDigits.MayMatchPair('5', 'z', FALSE));   // a "not" trie leaves every pair to the walk
     }
 }
 
@@ -244,5 +249,40 @@ TEST(WordsMapTest, LowerLevelsShrinkToTheTableOfSizes)
     for (const std::string& str : arWords)
         EXPECT_EQ(automat.FindMatch(str.c_str(), static_cast<int>(str.size()), FALSE, FALSE),
                   static_cast<int>(str.size()));
+}
+
+// The direct look-up of single bytes finds what the buckets find, and a word added after it is
+// found too (the look-up is dropped until it is built again).
+TEST(WordsMapTest, ByteIndexFindsWhatTheBucketsFind)
+{
+    CNUVLexoraLexAutomatWordsMap trie;
+    trie.Reset(4, NUVLexGetCharTables());
+    const std::vector<std::string> arWords = {"abc", "abd", "a\xff", "zz", "a\x01q"};
+    for (const std::string& str : arWords)
+        trie.AddWord(str.data(), static_cast<int>(str.size()));
+    // Every level's entry of every byte, before and after the index is built.
+    const int nLevels = 5;   // root, after a, after ab, after z, after a\x01
+    std::vector<int> arBefore;
+    for (int nLevel = 0; nLevel < nLevels; nLevel++)
+        for (int c = 0; c < 256; c++)
+            arBefore.push_back(trie.FindNode(nLevel, static_cast<WORD>(c)));
+    trie.IndexBytes();
+    std::vector<int> arAfter;
+    for (int nLevel = 0; nLevel < nLevels; nLevel++)
+        for (int c = 0; c < 256; c++)
+            arAfter.push_back(trie.FindNode(nLevel, static_cast<WORD>(c)));
+    EXPECT_EQ(arAfter, arBefore);
+    EXPECT_EQ(std::count_if(arAfter.begin(), arAfter.end(), [](int n) { return n >= 0; }), 9);
+
+    trie.AddWord("abe", 3);
+    const int nA = trie.FindNode(0, 'a');
+    ASSERT_GE(nA, 0);
+    const int nB = trie.FindNode(trie.GetNode(nA).nNextLevel, 'b');
+    ASSERT_GE(nB, 0);
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'e'), 0);
+    trie.IndexBytes();
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'e'), 0);
+    EXPECT_GE(trie.FindNode(trie.GetNode(nB).nNextLevel, 'c'), 0);
+    EXPECT_LT(trie.FindNode(trie.GetNode(nB).nNextLevel, 'f'), 0);
 }
 }
