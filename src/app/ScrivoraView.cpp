@@ -9,6 +9,10 @@
 
 IMPLEMENT_DYNCREATE(CScrivoraView, CNUVLexoraView)
 
+BEGIN_MESSAGE_MAP(CScrivoraView, CNUVLexoraView)
+    ON_COMMAND(ID_EDIT_GOTO, OnEditGoTo)
+END_MESSAGE_MAP()
+
 CScrivoraView::CScrivoraView()
 {
     CNUVLexoraCtrl* pEdit = GetEditCtrl();
@@ -51,4 +55,9 @@ void CScrivoraView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
         CNUVLexoraCtrl* pEdit = GetEditCtrl();
         ShowCaretPosition(pEdit->GetCurrentRow(), pEdit->CharPosToColumn(pEdit->GetCurrentRow(), pEdit->GetCurrentCol()));
     }
+}
+
+void CScrivoraView::OnEditGoTo()
+{
+    m_dlgGoTo.Show(GetEditCtrl(), AfxGetMainWnd());
 }

@@ -1,6 +1,7 @@
 // CScrivoraView: the application's view of a document.
 #pragma once
 
+#include "editor/control/win/NUVLexoraGoToLineDlg.h"
 #include "editor/docview/win/NUVLexoraView.h"
 
 class CScrivoraDoc;
@@ -16,8 +17,14 @@ public:
     CScrivoraDoc* GetDocument() const;
     // "Ln %d, Col %d" with the row and display column, in the main frame's and the child frame's pane.
     LRESULT OnCaretMoved(NUV_ECN_ROWCOL_INFO* pInfo) override;
+    // Go To Line (Ctrl+G): the modeless dialog for this view's control.
+    void OnEditGoTo();
 
 protected:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void ShowCaretPosition(int nRow, int nCol);
+
+    CNUVLexoraGoToLineDlg m_dlgGoTo;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -223,3 +223,16 @@ LRESULT CNUVLexoraView::OnScrollBarState(NUV_ECN_SCROLLBARSTATE_INFO*)
 {
     return 1;
 }
+
+BOOL CNUVLexoraView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDLERINFO* pHandlerInfo)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    if (pEdit && pEdit->m_hWnd && pEdit->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CNUVLexoraView::PostNcDestroy()
+{
+    m_wndEdit.DeferDeletion([this] { CView::PostNcDestroy(); });
+}
