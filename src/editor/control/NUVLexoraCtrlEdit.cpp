@@ -982,7 +982,7 @@ CString CNUVLexoraCtrlCore::GetSelectedText() const
         return CString();
     const NUV_EDIT_POSITION posStart = m_Selection.GetNormStart_disp();
     const NUV_EDIT_POSITION posEnd = m_Selection.GetNormEnd_disp();
-    CMemFile file(static_cast<UINT>(std::min(m_pBuffer->EstimateRangeBytes(posStart.nLine, posEnd.nLine), 64 << 20)));
+    CMemFile file(static_cast<UINT>(m_pBuffer->EstimateRangeBytes(posStart.nLine, posEnd.nLine)));
     m_pBuffer->GetBuffer(posStart, posEnd, &file, m_Selection.m_bBlockSelectionMode);
     return CString(std::string_view(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength())));
 }
