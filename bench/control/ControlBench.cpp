@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CtrlBenchSupport.h"
 #include "HeaderCorpus.h"
 #include "app/config/ScrivoraBuiltInConfig.h"
 #include "editor/control/NUVLexoraCanvas.h"
@@ -21,73 +22,6 @@ using namespace NUVLexoraLexAnalyser;
 
 namespace
 {
-constexpr int kRowHeight = 16;
-
-class CBenchMeasure : public INUVTextMeasure
-{
-public:
-    NUV_TEXT_METRICS GetMetrics() override
-    {
-        NUV_TEXT_METRICS metrics;
-        metrics.nRowHeight = kRowHeight;
-        metrics.nAveCharWidth = 7;
-        metrics.nSpaceWidth = 7;
-        metrics.nUniformAdvance = m_bUniform ? 7 : 0;
-        return metrics;
-    }
-    int GetCharExtents(const NUV_FONT_STYLE& style, const char*, int nBytes, int* pExtents) override
-    {
-        const int nWidth = (!m_bUniform && style.lfWeight >= 600) ? 8 : 7;
-        for (int i = 0; i < nBytes; i++)
-            pExtents[i] = (i + 1) * nWidth;
-        return nBytes;
-    }
-    int GetTextWidth(const NUV_FONT_STYLE& style, const char*, int nBytes) override
-    {
-        return nBytes * ((!m_bUniform && style.lfWeight >= 600) ? 8 : 7);
-    }
-    BOOL m_bUniform = TRUE;
-};
-
-// Counts the steps and the text it would draw.
-class CBenchCanvas : public INUVLexoraCanvas
-{
-public:
-    void Execute(const CNUVLexoraPaintPlan& plan) override
-    {
-        m_nSteps += plan.GetItems().size();
-        for (const NUV_PAINT_ITEM& item : plan.GetItems())
-            m_nTextBytes += item.nTextLength;
-    }
-    INUVTextMeasure& GetMeasure() override { return m_measure; }
-    BOOL IsPrinting() const override { return FALSE; }
-    void* GetNativeHandle() const override { return nullptr; }
-    CBenchMeasure m_measure;
-    size_t m_nSteps = 0;
-    size_t m_nTextBytes = 0;
-};
-
-class CBenchHost : public INUVLexoraCtrlHost
-{
-public:
-    BOOL HasWindow() const override { return TRUE; }
-    CRect GetClientArea() const override { return m_rcClient; }
-    BOOL SendNotifyToParent(NUV_NMHDR&, LRESULT& lResult) override
-    {
-        lResult = 0;
-        return TRUE;
-    }
-    void Redraw(BOOL) override {}
-    void SetScrollBar(BOOL, const NUV_SCROLLBAR_INFO&) override {}
-    void ShowScrollBars(BOOL, BOOL) override {}
-    void StartTimer(UINT, UINT) override {}
-    void StopTimer(UINT) override {}
-    void SetCaret(const CRect*) override {}
-    INUVTextMeasure* GetLayoutMeasure() override { return &m_measure; }
-    CRect m_rcClient;
-    CBenchMeasure m_measure;
-};
-
 // A buffer with the text, coloured by the built-in scheme, its whole parse done.
 CNUVSmartPtrInternalT<CNUVLexoraBufferManager> ColouredBuffer(std::string strText, const char* pszExt)
 {
@@ -224,8 +158,8 @@ void BM_PageDownThroughTheHeaders(benchmark::State& state)
     for (auto _ : state)
     {
         if (screen.m_ptrCtrl->GetCurrentRow() >= s_ptrBuffer->GetRowCount())
-            screen.m_ptrCtrl->OnCaretKey(0x24, TRUE);   // Ctrl+Home
-        screen.m_ptrCtrl->OnCaretKey(0x22, FALSE);      // Page Down
+            screen.m_ptrCtrl->HandleKeyDown(0x24, TRUE, FALSE);   // Ctrl+Home
+        screen.m_ptrCtrl->HandleKeyDown(0x22, FALSE, FALSE);   // Page Down
         screen.Paint();
     }
     state.counters["rows"] = s_ptrBuffer->GetRowCount();

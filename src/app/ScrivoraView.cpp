@@ -9,6 +9,10 @@
 
 IMPLEMENT_DYNCREATE(CScrivoraView, CNUVLexoraView)
 
+BEGIN_MESSAGE_MAP(CScrivoraView, CNUVLexoraView)
+    ON_COMMAND(ID_EDIT_GOTO, OnEditGoTo)
+END_MESSAGE_MAP()
+
 CScrivoraView::CScrivoraView()
 {
     CNUVLexoraCtrl* pEdit = GetEditCtrl();
@@ -68,4 +72,9 @@ LRESULT CScrivoraView::OnParserState(NUV_ECN_PARSERSTATE_INFO* pInfo)
     if (strTitle != pDoc->GetTitle())
         pDoc->SetTitle(strTitle);
     return 0;
+}
+
+void CScrivoraView::OnEditGoTo()
+{
+    m_dlgGoTo.Show(GetEditCtrl(), AfxGetMainWnd());
 }

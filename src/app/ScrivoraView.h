@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/docview/NUVLexoraViewRules.h"
+#include "editor/control/win/NUVLexoraGoToLineDlg.h"
 #include "editor/docview/win/NUVLexoraView.h"
 
 class CScrivoraDoc;
@@ -19,10 +20,15 @@ public:
     LRESULT OnCaretMoved(NUV_ECN_ROWCOL_INFO* pInfo) override;
     // The parse-time trace in the title: start, progress at most every 500 ms, the time taken.
     LRESULT OnParserState(NUV_ECN_PARSERSTATE_INFO* pInfo) override;
+    // Go To Line (Ctrl+G): the modeless dialog for this view's control.
+    void OnEditGoTo();
 
 protected:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void ShowCaretPosition(int nRow, int nCol);
 
     CNUVParseTrace m_parseTrace;
+    CNUVLexoraGoToLineDlg m_dlgGoTo;
+
+    DECLARE_MESSAGE_MAP()
 };

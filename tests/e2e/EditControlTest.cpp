@@ -104,14 +104,14 @@ protected:
         CE2ETest::TearDown();
         RemoveTree(m_strFolder);
     }
-    // Starts the program, opens the sample through the start-up dialog and finds its windows.
-    bool StartWithSample()
+    // Starts the program on a file with the text, opened through the start-up dialog, and finds its windows.
+    bool StartWith(const std::string& strName, const std::string& strText)
     {
-        const std::string strPath = m_strFolder + "\\sample.cpp";
-        if (!WriteFileBytes(strPath, SampleText()) || !m_app.Start())
+        m_strPath = m_strFolder + "\\" + strName;
+        if (!WriteFileBytes(m_strPath, strText) || !m_app.Start())
             return false;
         const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
-        if (!hDialog || !AnswerFileDialog(hDialog, m_strFolder, "sample.cpp"))
+        if (!hDialog || !AnswerFileDialog(hDialog, m_strFolder, strName))
             return false;
         m_hMain = m_app.WaitForMainWindow();
         if (!m_hMain || !WaitForDocumentCount(m_hMain, 1))
@@ -122,6 +122,7 @@ protected:
         Activate(m_hMain);
         return m_hEdit != nullptr && GetClassNameOf(m_hEdit) == "TamberlyLexoraor";
     }
+    bool StartWithSample() { return StartWith("sample.cpp", SampleText()); }
     // Waits until both position panes show the text.
     bool WaitForPosition(const std::string& strText, DWORD dwTimeoutMs = 5000)
     {
@@ -158,6 +159,7 @@ protected:
     }
 
     std::string m_strFolder;
+    std::string m_strPath;
     HWND m_hMain = nullptr;
     HWND m_hChild = nullptr;
     HWND m_hView = nullptr;
@@ -224,12 +226,13 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     Settle(m_app.GetProcess(), 200);
     EXPECT_TRUE(WaitForPosition(Position(4, 1))) << "the wheel leaves the caret: " << m_strChildPane;
     ClickClient(m_hEdit, 40, 3);
-    EXPECT_TRUE(WaitForPosition(Position(5, 1))) << "a click in the line numbers: " << m_strChildPane;
+    EXPECT_TRUE(WaitForPosition(Position(6, 1))) << "a click in the line numbers selects row 5, the caret after it: " << m_strChildPane;
     // Page Down: the caret keeps its place on the screen as the view moves a page.
     PressKey(VK_NEXT);
     Settle(m_app.GetProcess(), 200);
     const std::string strAfterPage = GetStatusBarPaneText(::GetDlgItem(m_hChild, kStatusBarId), kRowColPane);
     EXPECT_NE(strAfterPage, Position(5, 1));
+    ::Sleep(600);   // a second click at the same place within the double-click time would select a word
     ClickClient(m_hEdit, 40, 3);
     EXPECT_TRUE(WaitForPosition(strAfterPage)) << strAfterPage << " / " << m_strChildPane;
     // Ctrl+End goes to the last row, Ctrl+Home back to the first.
@@ -314,4 +317,195 @@ TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtThe
     // Rows of about 30 pixels: 45 pixels down is the second row (the third at the default size).
     ClickClient(m_hEdit, 200, 45);
     EXPECT_GT(WaitForRow(2), 1) << m_strChildPane;
+}
+
+namespace
+{
+// Puts 8-bit text on the clipboard from this process, as another program would.
+bool PutClipboardText(const std::string& strText)
+{
+    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); i++)
+        ::Sleep(20);
+    ::EmptyClipboard();
+    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, strText.size() + 1);
+    if (!hMem)
+    {
+        ::CloseClipboard();
+        return false;
+    }
+    std::memcpy(::GlobalLock(hMem), strText.c_str(), strText.size() + 1);
+    ::GlobalUnlock(hMem);
+    const bool bDone = ::SetClipboardData(CF_TEXT, hMem) != nullptr;
+    ::CloseClipboard();
+    return bDone;
+}
+
+// The clipboard's 8-bit text as this process reads it, and whether the column mark is there.
+std::string GetClipboardText(bool& bColumn)
+{
+    std::string str;
+    bColumn = false;
+    for (int i = 0; i < 50 && !::OpenClipboard(nullptr); i++)
+        ::Sleep(20);
+    if (HANDLE hData = ::GetClipboardData(CF_TEXT))
+    {
+        str = static_cast<const char*>(::GlobalLock(hData));
+        ::GlobalUnlock(hData);
+    }
+    bColumn = ::IsClipboardFormatAvailable(::RegisterClipboardFormatA("MSDEVColumnSelect")) != 0;
+    ::CloseClipboard();
+    return str;
+}
+}
+
+class EditingTest : public EditControlTest
+{
+protected:
+    // The column of a click at x on row 1, as the panes report it: a click on the row's start
+    // first, so that the panes must change to report it.
+    int ColumnAt(int x)
+    {
+        ::Sleep(600);   // no double click
+        ClickClient(m_hEdit, 3, 3);
+        if (!WaitForPosition(Position(1, 1)))
+            return 0;
+        ClickClient(m_hEdit, x, 3);
+        if (!WaitForPanes([](const std::string& str) { return str.rfind("Ln 1, Col ", 0) == 0 && str != "Ln 1, Col 1"; }, 5000))
+            return 0;
+        return std::atoi(m_strChildPane.c_str() + 10);
+    }
+    // Learns where columns and rows are drawn from clicks on a long first row: the character
+    // width from two clicks, the columns' places from the pixel where a click starts to land on
+    // the next boundary, the row height from the first pixel that lands on row 2.
+    bool Calibrate()
+    {
+        const int nCol200 = ColumnAt(200);
+        const int nCol300 = ColumnAt(300);
+        if (nCol200 < 2 || nCol300 <= nCol200)
+            return false;
+        m_nCharWidth = 100 / (nCol300 - nCol200);
+        int x = 200;
+        while (x < 200 + 2 * m_nCharWidth && ColumnAt(x + 1) == nCol200)
+            x++;
+        // Clicks from x + 1 on land on the boundary before column nCol200 + 1.
+        m_nTextLeft = x + 1 + m_nCharWidth / 2 - nCol200 * m_nCharWidth;
+        for (int y = 4; y < 60; y++)
+        {
+            ClickClient(m_hEdit, 200, y);
+            Settle(m_app.GetProcess(), 50);
+            if (GetStatusBarPaneText(::GetDlgItem(m_hChild, kStatusBarId), kRowColPane).rfind("Ln 2,", 0) == 0)
+            {
+                m_nRowHeight = y;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The client point of a character boundary: before the column on the row.
+    int X(int nCol) const { return m_nTextLeft + (nCol - 1) * m_nCharWidth; }
+    int Y(int nRow) const { return (nRow - 1) * m_nRowHeight + m_nRowHeight / 2; }
+    // Saves with Ctrl+S and reads the file back.
+    std::string SaveAndRead()
+    {
+        PressKey('S', /*bCtrl=*/true);
+        Settle(m_app.GetProcess(), 300);
+        std::string str;
+        for (int i = 0; i < 20; i++)
+        {
+            if (ReadFileBytes(m_strPath, str) && str != m_strLastSaved)
+                break;
+            ::Sleep(100);
+        }
+        m_strLastSaved = str;
+        return str;
+    }
+
+    std::string m_strLastSaved;
+    int m_nCharWidth = 8;
+    int m_nTextLeft = 50;
+    int m_nRowHeight = 16;
+};
+
+TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
+{
+    const std::string strLong = "delta 0123456789012345678901234567890123456789012345678901234567890123456789";
+    ASSERT_TRUE(StartWith("edit.cpp", strLong + "\r\ngamma\r\nalpha beta\r\n"));
+    Settle(m_app.GetProcess(), 300);
+    ASSERT_TRUE(Calibrate()) << m_strChildPane;
+
+    // Typing with automatic indentation: the new row takes the tab when its first character comes.
+    PressKey(VK_END, /*bCtrl=*/true);
+    ASSERT_TRUE(WaitForPosition(Position(4, 1))) << m_strChildPane;
+    PressKey(VK_TAB);
+    TypeText("foo");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitForPosition(Position(5, 5))) << "the caret stands at the pending indentation: " << m_strChildPane;
+    TypeText("bar");
+    EXPECT_TRUE(WaitForPosition(Position(5, 8))) << m_strChildPane;
+
+    // Ctrl+G to row 3, then End and a character there.
+    PressKey('G', /*bCtrl=*/true);
+    const HWND hGoTo = m_app.WaitForWindow("#32770", "Go To Line");
+    ASSERT_NE(hGoTo, nullptr);
+    EXPECT_EQ("&Line number (1 - 5):", GetWindowTextOf(::GetDlgItem(hGoTo, 100)));
+    EXPECT_EQ("5", GetWindowTextOf(::GetDlgItem(hGoTo, 101))) << "the caret row, selected";
+    TypeText("3");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitForPosition(Position(3, 1))) << m_strChildPane;
+    EXPECT_FALSE(::IsWindow(hGoTo)) << "the dialog closes";
+    PressKey(VK_END);
+    TypeText("!");
+
+    // A double click selects "alpha"; dragged behind "beta!" it moves there; Ctrl+Z takes it back.
+    DoubleClickClient(m_hEdit, X(3), Y(3));
+    ::Sleep(700);   // past the double-click time
+    DragClient(m_hEdit, X(3), Y(3), X(12), Y(3));
+    Settle(m_app.GetProcess(), 200);
+    std::string strSaved = SaveAndRead();
+    EXPECT_EQ(strLong + "\r\ngamma\r\n beta!alpha\r\n\tfoo\r\n\tbar", strSaved);
+    PressKey('Z', /*bCtrl=*/true);
+    Settle(m_app.GetProcess(), 200);
+    strSaved = SaveAndRead();
+    EXPECT_EQ(strLong + "\r\ngamma\r\nalpha beta!\r\n\tfoo\r\n\tbar", strSaved) << "one Ctrl+Z undoes the whole move";
+
+    // Alt and a drag select a column block: columns 2 and 3 of rows 1 and 2.
+    DragClient(m_hEdit, X(2), Y(1), X(4), Y(2), /*bAlt=*/true);
+    Settle(m_app.GetProcess(), 200);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hMain, nullptr), &gui) && (gui.flags & GUI_INMENUMODE))
+        PressKey(VK_ESCAPE);   // Alt alone woke the menu bar
+    PressKey('C', /*bCtrl=*/true);
+    Settle(m_app.GetProcess(), 200);
+    bool bColumn = false;
+    EXPECT_EQ("el\r\nam\r\n", GetClipboardText(bColumn)) << "other programs get plain text";
+    EXPECT_TRUE(bColumn) << "with the column mark";
+    // Pasted at the end of "gamma" the block goes into rows 2 and 3 at one column.
+    ClickClient(m_hEdit, X(6) + m_nCharWidth * 4, Y(2));
+    ASSERT_TRUE(WaitForPosition(Position(2, 6))) << m_strChildPane;
+    PressKey('V', /*bCtrl=*/true);
+    Settle(m_app.GetProcess(), 200);
+
+    // Text from another program goes in at the caret.
+    ASSERT_TRUE(PutClipboardText("ext"));
+    ClickClient(m_hEdit, X(20), Y(5));
+    ASSERT_TRUE(WaitForPosition(Position(5, 8))) << m_strChildPane;
+    PressKey('V', /*bCtrl=*/true);
+    Settle(m_app.GetProcess(), 200);
+
+    strSaved = SaveAndRead();
+    EXPECT_EQ(strLong + "\r\ngammael\r\nalphaam beta!\r\n\tfoo\r\n\tbarext", strSaved);
+}
+
+TEST_F(EditingTest, TabWithSpaceTypesSpacesToTheNextStop)
+{
+    ASSERT_TRUE(WriteAppDword("Settings", "TabWithSpace", 1));
+    ASSERT_TRUE(StartWith("spaces.cpp", "ab\r\n"));
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    PressKey(VK_END);
+    ASSERT_TRUE(WaitForPosition(Position(1, 3))) << m_strChildPane;
+    PressKey(VK_TAB);
+    TypeText("x");
+    EXPECT_TRUE(WaitForPosition(Position(1, 6))) << m_strChildPane;
+    EXPECT_EQ("ab  x\r\n", SaveAndRead());
 }

@@ -32,20 +32,6 @@ enum
     NUV_SB_TOP = 6,
     NUV_SB_BOTTOM = 7
 };
-// Virtual-key codes of the caret keys.
-enum : UINT
-{
-    NUV_VK_PRIOR = 0x21,
-    NUV_VK_NEXT = 0x22,
-    NUV_VK_END = 0x23,
-    NUV_VK_HOME = 0x24,
-    NUV_VK_LEFT = 0x25,
-    NUV_VK_UP = 0x26,
-    NUV_VK_RIGHT = 0x27,
-    NUV_VK_DOWN = 0x28,
-    NUV_VK_INSERT = 0x2D
-};
-
 int ClampInt(int64_t n)
 {
     return n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : static_cast<int>(n));
@@ -898,6 +884,11 @@ void CNUVLexoraCtrlCore::HandleActivate(BOOL bActive)
 
 void CNUVLexoraCtrlCore::HandleTimer(UINT nId)
 {
+    if (nId == c_nTimerMouseSelect)
+    {
+        AutoScrollStep();
+        return;
+    }
     if (nId != c_nTimerParseRepaint || !m_pHost)
         return;
     m_pHost->StopTimer(c_nTimerParseRepaint);
@@ -1027,68 +1018,6 @@ BOOL CNUVLexoraCtrlCore::MoveCaretByKey(UINT nVirtualKey, BOOL bCtrl)
     default: break;
     }
     return bKeepDispCol;
-}
-
-BOOL CNUVLexoraCtrlCore::OnCaretKey(UINT nVirtualKey, BOOL bCtrl)
-{
-    if (nVirtualKey == NUV_VK_INSERT)
-    {
-        // The parent hears of it before overwrite mode flips.
-        NUV_NMHDR hdr;
-        NotifyParent(hdr, NUV_ECN_INSERTPRESSED);
-        if (m_pBuffer)
-            m_pBuffer->SetOverwriteMode(!m_pBuffer->IsOverwriteMode());
-        PlaceCaret();
-        return TRUE;
-    }
-    if (nVirtualKey < NUV_VK_PRIOR || nVirtualKey > NUV_VK_DOWN)
-        return FALSE;
-    if (bCtrl && (nVirtualKey == NUV_VK_LEFT || nVirtualKey == NUV_VK_RIGHT))
-        return FALSE;   // word moves belong to the editing keys
-    const int nOldTop = m_nTopRow;
-    const int nOldRow = m_nCurrentDocumentRow;
-    const int nOldCol = m_nCurrentCol;
-    // The caret keys drop a pending indentation.
-    m_nAutoIndentCol = m_nAutoIndentTabs = m_nAutoIndentSpaces = 0;
-    const BOOL bKeepDispCol = MoveCaretByKey(nVirtualKey, bCtrl);
-    if (!bKeepDispCol)
-        m_nDispCol = CharPosToColumn(m_nCurrentDocumentRow, m_nCurrentCol);
-    if (m_nTopRow == nOldTop && m_nCurrentDocumentRow == nOldRow && m_nCurrentCol == nOldCol)
-        return TRUE;
-    // The caret is notified and scrolled into view; the window is repainted at once.
-    EnsureVisible(m_nCurrentDocumentRow, CharPosToColumn(m_nCurrentDocumentRow, m_nCurrentCol));
-    if (!m_Selection.m_bSelectingRunning)
-        m_Selection.Reset_str(m_nCurrentDocumentRow, m_nCurrentCol - 1);
-    NotifyCaretMoved();
-    if (m_nTopRow != nOldTop)
-    {
-        m_DrawTextProcessor.InvalidateRows();
-        UpdateScrollBars();
-    }
-    if (m_pHost)
-        m_pHost->Redraw(TRUE);
-    PlaceCaret();
-    NotifyViewChanged(NUV_VIEWCHANGED_BOTH);
-    return TRUE;
-}
-
-void CNUVLexoraCtrlCore::HandleLButtonDown(const CPoint& pt)
-{
-    if (!m_rcClient.PtInRect(pt))
-        return;
-    m_nAutoIndentCol = m_nAutoIndentTabs = m_nAutoIndentSpaces = 0;
-    int nRow = 1, nCharPos = 1, nVisibleRow = 1, nDispCol = 1;
-    HitTest(pt, -1, nRow, nCharPos, nVisibleRow, nDispCol);
-    if (pt.x < m_rcText.left)
-        nCharPos = 1;   // a click in the gutter takes the row's start
-    m_nCurrentDocumentRow = nRow;
-    m_nCurrentCol = nCharPos;
-    m_nDispCol = CharPosToColumn(nRow, nCharPos);
-    m_Selection.Reset_str(nRow, nCharPos - 1);
-    NotifyCaretMoved();
-    PlaceCaret();
-    if (m_pHost)
-        m_pHost->Redraw(FALSE);
 }
 
 void CNUVLexoraCtrlCore::UpdateScrollBars()

@@ -1,6 +1,7 @@
 // CNUVLexoraCtrlCore: the edit control without its window: caret, scrolling, layout, options, painting.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,8 +12,10 @@
 #include "editor/control/NUVLexoraCtrlNotify.h"
 #include "editor/control/NUVLexoraCtrlOptions.h"
 #include "editor/control/NUVLexoraDrawTextProcessor.h"
+#include "editor/control/NUVLexoraEditRules.h"
 #include "editor/control/ScreenSearchCache.h"
 #include "editor/text/NUVEditTextBlock.h"
+#include "editor/text/NUVLexoraCommand.h"
 #include "editor/text/NUVLexoraBufferManager.h"
 #include "editor/text/NUVLexoraSelection.h"
 #include "framework/base/Geometry.h"
@@ -37,9 +40,22 @@ class INUVLexoraCanvas;
 // columns (1-based, tabs expanded). Conversions between the last two take the row's displayed text
 // and the virtual-space option; beyond the end of a row they are exact inverses: without virtual
 // space every position past the end is the end; with it, position len + 1 + m is column width + 1 + m.
-class CNUVLexoraCtrlCore : public INUVLexoraSelectionOwner
+class CNUVLexoraCtrlCore : public INUVLexoraSelectionOwner, public INUVLexoraCaretOwner
 {
 public:
+    // Mouse flags of the handlers (the platform's MK_ values, Alt our own).
+    static constexpr UINT c_nMouseShift = 0x0004;
+    static constexpr UINT c_nMouseCtrl = 0x0008;
+    static constexpr UINT c_nMouseAlt = 0x10000;
+    // The drag menu's commands.
+    static constexpr UINT c_nCmdMoveHere = 57645;
+    static constexpr UINT c_nCmdCopyHere = 57646;
+    static constexpr UINT c_nCmdCancel = 2;
+    // DeleteText flags.
+    static constexpr int c_nDeleteRepaint = 1;
+    static constexpr int c_nDeleteBlock = 4;
+    static constexpr int c_nDeleteDisplayCols = 8;
+
     // Timers of the control.
     static constexpr UINT c_nTimerMouseSelect = 100;   // 50 ms while the left button selects
     static constexpr UINT c_nTimerAutoScroll = 110;    // 120 ms while the mouse is in an auto-scroll zone
@@ -180,11 +196,80 @@ public:
     void HandleKillFocus();
     void HandleActivate(BOOL bActive);
     void HandleTimer(UINT nId);
-    // The caret keys: arrows, Home, End, Page Up, Page Down (Ctrl: the variants of the key map).
-    // TRUE when the key was one of them.
-    BOOL OnCaretKey(UINT nVirtualKey, BOOL bCtrl);
-    // A left click: the caret goes to the point.
-    void HandleLButtonDown(const CPoint& pt);
+    // WM_KEYDOWN: the caret keys (Shift extends the selection, Ctrl the variants of the key map),
+    // Insert, Backspace and Delete. TRUE when the key was one of them.
+    BOOL HandleKeyDown(UINT nVirtualKey, BOOL bCtrl, BOOL bShift);
+    // WM_CHAR: Tab and Shift+Tab indent, Ctrl+L deletes rows, Esc unselects, other characters are
+    // typed (a lead byte waits for its trail byte).
+    void HandleChar(UINT nChar, BOOL bCtrl, BOOL bAlt, BOOL bShift);
+    // The mouse (nFlags: c_nMouse... bits). Points are client coordinates.
+    void HandleLButtonDown(const CPoint& pt, UINT nFlags = 0);
+    void HandleLButtonUp(const CPoint& pt, UINT nFlags = 0);
+    void HandleLButtonDblClk(const CPoint& pt, UINT nFlags = 0);
+    void HandleRButtonDown(const CPoint& pt, UINT nFlags = 0);
+    void HandleMouseMove(const CPoint& pt, UINT nFlags = 0);
+    // Another window took the capture: a running selection or drag ends where it is, nothing dropped.
+    void HandleCaptureLost();
+    // The end of a right-button drag (the context menu's moment): TRUE when the drag menu was
+    // shown (and its choice carried out), FALSE when the view's own menu should show.
+    BOOL HandleDragMenu(const CPoint& pt, BOOL bCtrl);
+    // The cursor for a client point in the current state.
+    ENUVLexoraCursor GetCursorAt(const CPoint& pt, BOOL bCtrl);
+    void UpdateMouseCursor(const CPoint& pt, BOOL bCtrl);
+    BOOL IsDragging() const { return m_bDragging; }
+    BOOL IsRightDragPending() const { return m_bRightDragPending; }
+    BOOL IsDropAllowed() const { return m_bDropAllowed; }
+    // Where a drag would drop: row and display column.
+    const NUV_EDIT_POSITION& GetDropPos() const { return m_lcDropPos; }
+    void SetDropPos(const NUV_EDIT_POSITION& pos) { m_lcDropPos = pos; }
+    // The pending indentation of an empty new row (0: none).
+    int GetAutoIndentCol() const { return m_nAutoIndentCol; }
+
+    // Editing operations. Those that change the text change nothing when QueryCanEdit says no.
+    // Copy puts the selection on the clipboard; FALSE without a selection or when that failed.
+    BOOL Copy();
+    // Copy, then DeleteSelection; FALSE without a selection.
+    BOOL Cut();
+    // Inserts the clipboard's text at the caret in place of the selection (a column block when it
+    // is marked as one), as one undo step; FALSE when nothing was inserted.
+    BOOL Paste();
+    // The selected text (a column block when the selection is one), as Copy takes it.
+    CString GetSelectedText() const;
+    // Deletes the selected text (a column block when the selection is one); the caret goes to the
+    // selection's start. FALSE without a selection.
+    BOOL DeleteSelection();
+    // Deletes between two places (either order; display columns with c_nDeleteDisplayCols, else
+    // character positions; each row between the columns with c_nDeleteBlock, as one undo step).
+    BOOL DeleteText(int nRow1, int nCol1, int nRow2, int nCol2, int nFlags);
+    // Inserts text at a character position (first deleting the selection with bDeleteSelection, as
+    // one undo step); the caret goes after the text.
+    BOOL InsertString(const CString& strText, int nRow, int nCharPos, BOOL bDeleteSelection);
+    // The same for a column block: its lines go into successive rows at one display column.
+    BOOL InsertBlock(const CString& strText, int nRow, int nCharPos, BOOL bDeleteSelection);
+    BOOL ChangeCase(BOOL bUpper);
+    BOOL Tabify(BOOL bTabify);
+    // Deletes the selected rows, or the caret row.
+    BOOL DeleteRows();
+    void SelectAll();
+    BOOL Undo(int nCount = 1);
+    BOOL Redo(int nCount = 1);
+    // Collapses the selection to its moving end.
+    void Unselect();
+    // Tab and Shift+Tab. TRUE when the key was handled (the tab is then not typed).
+    BOOL IncreaseIndent();
+    BOOL DecreaseIndent();
+    // The word at a character position of a row (nuvWordLeft / nuvWordRight); 1-based bounds.
+    BOOL GetWordBounds(int nDirection, int nRow, int nCharPos, int& nStart, int& nEnd, BOOL& bWhiteSpace) const;
+    void MoveCaretByWord(int nDirection);
+    // The word under a client point becomes the selection (nothing on white space).
+    void SelectWord(int x, int y);
+    // Drops the selection at the drop place, copying or moving it (one undo step). FALSE when
+    // nothing was dropped.
+    BOOL DragDrop(BOOL bCopy);
+    void ToggleBookmark(int nRow);
+    void ToggleBreakpoint(int nRow);
+    // The caret of undo and redo steps.
+    void SetCaretCharPos(const NUV_EDIT_POSITION& pos) override;
     void UpdateScrollBars();
     void UpdateVertScrollBar();
     void UpdateHorzScrollBar();
@@ -281,6 +366,52 @@ protected:
     void AdviseBuffer();
     void UnadviseBuffer();
     BOOL ApplyOption(ENUVLexoraCtrlOption eOption, BOOL bValue, BOOL bUpdateProfile);
+    // Folding hooks of Enter and Backspace: a collapsed block that starts on the row (Enter) or
+    // ends on it (Backspace joining the next row) is expanded. No blocks collapse yet: nothing.
+    virtual void ExpandBlockStartingAt(int nRow) { (void)nRow; }
+    virtual void ExpandBlockEndingAt(int nRow) { (void)nRow; }
+
+    // Editing helpers (EditOps).
+    // Each primitive stops the parser first, records for undo, and tells the parser and the line marks.
+    NUV_EDIT_POSITION EditInsert(const CString& strText, int nRow, int nCharPos);
+    NUV_EDIT_POSITION EditInsertBlock(const CString& strText, int nRow, int nCharPos);
+    // Character positions, either order; FALSE when the range holds no text.
+    BOOL EditDelete(NUV_EDIT_POSITION posA, NUV_EDIT_POSITION posB);
+    // Deletes the selection without the caret or notifications; FALSE without one.
+    BOOL EditDeleteSelection();
+    // After an edit: the caret to a character position, the parser and parent told, repainted.
+    void FinishEdit(int nRowFrom, int nRowTo, int nAction, const NUV_EDIT_POSITION& posCaret);
+    // The caret key part of HandleKeyDown.
+    BOOL HandleCaretKey(UINT nVirtualKey, BOOL bCtrl, BOOL bShift);
+    // The caret to the next word's start or end, without notifications.
+    void MoveCaretByWordRaw(int nDirection);
+    BOOL UndoRedo(BOOL bUndo, int nCount);
+    BOOL InsertTextAt(const CString& strText, int nRow, int nCharPos, BOOL bDeleteSelection, BOOL bBlock);
+    // Case change and tabify: fnRow changes a row between display columns (TRUE when it did), all
+    // rows as one undo step described by nTextId.
+    BOOL ChangeSelectedRows(UINT nTextId, const std::function<BOOL(int nRow, int nFrom, int nTo)>& fnRow);
+    BOOL HandleBackspace(BOOL bCtrl);
+    BOOL HandleDelete(BOOL bCtrl);
+    void TypeChar(UINT nChar);
+    // The text a typed character inserts (Typing rules); may delete blanks before the caret first.
+    CString PrepareTyping(char ch, int& nInsertCol, BOOL& bLazyIndent, NUV_INDENTATION& indent);
+    void DropPendingIndent() { m_nAutoIndentCol = m_nAutoIndentTabs = m_nAutoIndentSpaces = 0; }
+    CString PendingIndentText() const;
+    // The rows a row operation acts on: the selection's, its last row left out when the selection
+    // ends at that row's column 1; FALSE without a selection.
+    BOOL GetSelectedRows(int& nFirst, int& nLast) const;
+    // The display columns of a selected row for case change and tabify.
+    void GetRowSelColumns(int nRow, int& nFrom, int& nTo) const;
+    // After a row operation: the selection over whole rows, the parent told.
+    void FinishRowOperation(int nFirst, int nLast);
+    // Mouse helpers.
+    void ExtendMouseSelection(const CPoint& pt);
+    void UpdateDrag(const CPoint& pt, BOOL bCtrl);
+    void EndDrag();
+    void EndMouseSelection();
+    void AutoScrollStep();
+    BOOL IsInSelection(int nRow, int nDispCol) const;
+
     // The new caret after a vertical move of nRows visible rows (keeps the display column).
     void MoveCaretVertically(int nRows);
     // Moves the caret (and for the page keys and Ctrl+Up/Down the view) as a caret key does; TRUE
@@ -311,6 +442,19 @@ protected:
     int m_nAutoIndentCol = 0;        // pending indentation column after a new row (0: none)
     int m_nAutoIndentTabs = 0;
     int m_nAutoIndentSpaces = 0;
+    // Input state.
+    BOOL m_bDragging = FALSE;            // the selection is being dragged inside the control
+    BOOL m_bRightDragPending = FALSE;    // the right button went down inside the selection
+    BOOL m_bDropAllowed = FALSE;         // the drag's place lies outside the selection
+    NUV_EDIT_POSITION m_lcDropPos;       // row and display column where a drag would drop
+    BYTE m_chLeadByte = 0;               // a double-byte character's first byte, waiting for its second
+    BOOL m_bMouseSelectionMoved = FALSE; // the running mouse selection was extended
+    BOOL m_bDragMoved = FALSE;           // the running drag left the place it started
+    BOOL m_bCopyDrag = FALSE;            // the running drag copies (Ctrl was held at the last move)
+    BOOL m_bMouseCaptured = FALSE;       // a button went down here and the capture was not lost since
+    CPoint m_ptMouse;                    // the last mouse point, for auto-scrolling
+    NUV_EDIT_POSITION m_lcWordAnchorStart;   // a word-mode mouse selection: the first word's bounds
+    NUV_EDIT_POSITION m_lcWordAnchorEnd;
     BOOL m_bFocused = FALSE;
     BOOL m_bActive = FALSE;
     int m_nWheelScrollLines = c_nWheelScrollLines;

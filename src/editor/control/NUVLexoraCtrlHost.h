@@ -1,6 +1,8 @@
 // INUVLexoraCtrlHost: what the platform-free edit control asks of its window.
 #pragma once
 
+#include <string_view>
+
 #include "editor/control/NUVLexoraCtrlNotify.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/String.h"
@@ -18,6 +20,17 @@ struct NUV_SCROLLBAR_INFO
     BOOL bEnabled = TRUE;
 
     friend bool operator==(const NUV_SCROLLBAR_INFO&, const NUV_SCROLLBAR_INFO&) = default;
+};
+
+// The mouse cursors the control shows.
+enum class ENUVLexoraCursor
+{
+    Arrow,
+    IBeam,
+    LineSelect,   // over the line numbers and nodes: a click selects whole rows
+    DragMove,
+    DragCopy,
+    No            // a drag outside the window: no drop here
 };
 
 // The window side of an edit control: the Win32 control implements it over its window; tests
@@ -46,6 +59,34 @@ public:
     virtual void SetCaret(const CRect* pRect) = 0;
     // The editor font measured on the window's surface, for laying out rows outside a paint.
     virtual INUVTextMeasure* GetLayoutMeasure() = 0;
+    // The mouse: the cursor shown, and the capture while a button is down.
+    virtual void SetMouseCursor(ENUVLexoraCursor eCursor) { (void)eCursor; }
+    virtual void CaptureMouse(BOOL bCapture) { (void)bCapture; }
+    virtual BOOL HasMouseCapture() const { return FALSE; }
+    // Gives the window the keyboard focus.
+    virtual void TakeFocus() {}
+    // Puts text on the clipboard, marked as a column block with bColumn. FALSE (and a message to
+    // the user) when the clipboard could not be had; the clipboard is never waited for long.
+    virtual BOOL SetClipboardText(std::string_view text, BOOL bColumn)
+    {
+        (void)text;
+        (void)bColumn;
+        return FALSE;
+    }
+    // The clipboard's text in the control's code page and whether it is a column block. FALSE when
+    // there is no text or the clipboard could not be had.
+    virtual BOOL GetClipboardText(CString& strText, BOOL& bColumn)
+    {
+        (void)strText;
+        (void)bColumn;
+        return FALSE;
+    }
+    // Shows the menu of a right-button drag at a client point; the command chosen, 0 for none.
+    virtual UINT TrackDragMenu(const CPoint& pt)
+    {
+        (void)pt;
+        return 0;
+    }
     // Lets the user edit a configuration text in a dialog; TRUE when the text was confirmed.
     virtual BOOL EditConfigText(CString& strText)
     {

@@ -371,6 +371,13 @@ BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const 
     {
         const int nLine = static_cast<int>(nRow);
         const std::string_view text = m_Strings.GetLine(nLine);
+        if (!bColumnMode && nLine != nFirst && nLine != nLast)
+        {
+            // A whole row of a stream: its bytes as they are, no columns to find.
+            writer.Write(text);
+            writer.Write(lineEnd);
+            continue;
+        }
         const BOOL bPlain = m_Strings.IsPlain(nLine);
         const int nChars = bPlain ? static_cast<int>(text.size()) : CountChars(text);
         const int nStart = (nLine == nFirst || bColumnMode) ? std::min(DisplayColToCharIndex(nLine, posA.nCol), nChars) : 0;

@@ -354,24 +354,38 @@ void ClickClient(HWND hWnd, int x, int y, bool bRight)
     ::Sleep(20);
 }
 
-void DragClient(HWND hWnd, int xFrom, int yFrom, int xTo, int yTo)
+void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt)
 {
-    POINT ptFrom = {xFrom, yFrom};
-    POINT ptTo = {xTo, yTo};
-    ::ClientToScreen(hWnd, &ptFrom);
-    ::ClientToScreen(hWnd, &ptTo);
-    MovePointer(ptFrom);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom.x, ptFrom.y);
-    ::Sleep(50);
-    constexpr int kSteps = 5;
-    for (int i = 1; i <= kSteps; i++)
+    POINT pt1 = {x1, y1};
+    POINT pt2 = {x2, y2};
+    POINT ptMiddle = {(x1 + x2) / 2, (y1 + y2) / 2 + 1};
+    ::ClientToScreen(hWnd, &pt1);
+    ::ClientToScreen(hWnd, &pt2);
+    ::ClientToScreen(hWnd, &ptMiddle);
+    MovePointer(pt1);
+    if (bAlt)
+        SendKey(VK_MENU, false);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, pt1.x, pt1.y);
+    ::Sleep(60);
+    MovePointer(ptMiddle);
+    MovePointer(pt2);
+    SendMouse(MOUSEEVENTF_LEFTUP, pt2.x, pt2.y);
+    if (bAlt)
+        SendKey(VK_MENU, true);
+    ::Sleep(20);
+}
+
+void DoubleClickClient(HWND hWnd, int x, int y)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(hWnd, &pt);
+    MovePointer(pt);
+    for (int i = 0; i < 2; i++)
     {
-        SendMouse(MOUSEEVENTF_MOVE, ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps);
-        ::Sleep(30);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, pt.x, pt.y);
+        SendMouse(MOUSEEVENTF_LEFTUP, pt.x, pt.y);
     }
-    MovePointer(ptTo);
-    SendMouse(MOUSEEVENTF_LEFTUP, ptTo.x, ptTo.y);
-    ::Sleep(50);
+    ::Sleep(20);
 }
 
 void TurnWheel(HWND hWnd, int x, int y, int nDelta)

@@ -71,9 +71,11 @@ void PressKey(WORD wVirtualKey, bool bCtrl = false, bool bShift = false, bool bA
 void TypeText(const std::string& strText);
 // Clicks at a point in the window's client coordinates.
 void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
-// Presses the left button at one point of the window's client area, moves to the other in steps
-// and releases it there.
-void DragClient(HWND hWnd, int xFrom, int yFrom, int xTo, int yTo);
+// Presses the left button at one point of the window and lets it go at another, moving through
+// a point between them; with bAlt the Alt key is held from before the press until after the release.
+void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt = false);
+// Two clicks at one point, within the double-click time.
+void DoubleClickClient(HWND hWnd, int x, int y);
 // Turns the mouse wheel by nDelta (120 a notch, negative towards the user) over a point of the window.
 void TurnWheel(HWND hWnd, int x, int y, int nDelta);
 // Clicks the middle of a child window (a button).

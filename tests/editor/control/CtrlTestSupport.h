@@ -154,6 +154,27 @@ public:
             m_rcCaret = *pRect;
     }
     INUVTextMeasure* GetLayoutMeasure() override { return &m_measure; }
+    void SetMouseCursor(ENUVLexoraCursor eCursor) override { m_eCursor = eCursor; }
+    void CaptureMouse(BOOL bCapture) override { m_bCaptured = bCapture; }
+    BOOL HasMouseCapture() const override { return m_bCaptured; }
+    BOOL SetClipboardText(std::string_view text, BOOL bColumn) override
+    {
+        if (m_bClipboardBusy)
+            return FALSE;
+        m_strClipboard = std::string(text);
+        m_bClipboardColumn = bColumn;
+        m_bClipboardHasText = TRUE;
+        return TRUE;
+    }
+    BOOL GetClipboardText(CString& strText, BOOL& bColumn) override
+    {
+        if (m_bClipboardBusy || !m_bClipboardHasText)
+            return FALSE;
+        strText = CString(m_strClipboard);
+        bColumn = m_bClipboardColumn;
+        return TRUE;
+    }
+    UINT TrackDragMenu(const CPoint&) override { return m_nDragMenuAnswer; }
 
     // The codes sent since the last call, in order.
     std::vector<int> TakeCodes()
@@ -189,6 +210,14 @@ public:
     std::map<UINT, UINT> m_mapTimers;
     BOOL m_bCaretShown = FALSE;
     CRect m_rcCaret;
+    ENUVLexoraCursor m_eCursor = ENUVLexoraCursor::Arrow;
+    BOOL m_bCaptured = FALSE;
+    // The clipboard: its text, whether it is a column block, and whether another program holds it.
+    std::string m_strClipboard;
+    BOOL m_bClipboardColumn = FALSE;
+    BOOL m_bClipboardHasText = FALSE;
+    BOOL m_bClipboardBusy = FALSE;
+    UINT m_nDragMenuAnswer = 0;
 };
 
 // A run a test hands the fake link: columns [nFrom, nTo), a text colour, bold or not.
@@ -336,6 +365,14 @@ protected:
         return *m_ptrCtrl;
     }
     CFakeColorLink& Link() { return *CFakeColorLinkScope::Last(); }
+    // The same control focused, the notifications of its making forgotten.
+    CNUVLexoraCtrlCore& MakeFocused(std::string_view text)
+    {
+        CNUVLexoraCtrlCore& ctrl = Make(text);
+        ctrl.HandleSetFocus();
+        m_host.TakeCodes();
+        return ctrl;
+    }
 
     CNUVMemoryProfile m_profile;
     CNUVManualTickSource m_ticks;

@@ -1,6 +1,7 @@
 // The edit control without a window: options, gutter, scrolling, caret moves, notifications, parser events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,13 +28,7 @@ class CtrlCoreTest : public CCtrlFixture
 {
 protected:
     // A focused control showing the text, the notifications of its making forgotten.
-    CNUVLexoraCtrlCore& Make(std::string_view text)
-    {
-        CNUVLexoraCtrlCore& ctrl = CCtrlFixture::Make(text);
-        ctrl.HandleSetFocus();
-        m_host.TakeCodes();
-        return ctrl;
-    }
+    CNUVLexoraCtrlCore& Make(std::string_view text) { return MakeFocused(text); }
 };
 
 TEST_F(CtrlCoreTest, AControlWithNothingInTheProfileHasTheDefaultOptions)
@@ -172,13 +167,13 @@ TEST_F(CtrlCoreTest, VerticalMovesKeepTheDisplayColumnAndTheCaretStandsWhereTypi
 {
     CNUVLexoraCtrlCore& ctrl = Make("abcdefgh\r\nab\r\n\tcdefgh\r\n");
     ctrl.MoveCaretTo(1, 7, /*bNotify=*/FALSE, /*bEnsureVisible=*/FALSE);
-    ctrl.OnCaretKey(kDown, FALSE);
+    ctrl.HandleKeyDown(kDown, FALSE, FALSE);
     EXPECT_EQ(2, ctrl.GetCurrentRow());
     EXPECT_EQ(3, ctrl.GetCurrentCol()) << "after the last character of the short row";
     EXPECT_EQ(3, m_host.Last(NUV_ECN_CARETMOVED)->b) << "the position shown is where the caret stands";
     const int nCaretX = m_host.m_rcCaret.left;
     EXPECT_EQ(ctrl.GetTextRect().left + 14, nCaretX);
-    ctrl.OnCaretKey(kDown, FALSE);
+    ctrl.HandleKeyDown(kDown, FALSE, FALSE);
     EXPECT_EQ(3, ctrl.GetCurrentRow());
     EXPECT_EQ(4, ctrl.GetCurrentCol()) << "display column 7 is character 4 after the tab";
     EXPECT_EQ(7, m_host.Last(NUV_ECN_CARETMOVED)->b);
@@ -190,7 +185,7 @@ TEST_F(CtrlCoreTest, VerticalMovesKeepTheDisplayColumnAndTheCaretStandsWhereTypi
     // With virtual space the column is kept on the short row too.
     ctrl.SetVirtualSpace(TRUE, FALSE);
     ctrl.MoveCaretTo(1, 7, FALSE, FALSE);
-    ctrl.OnCaretKey(kDown, FALSE);
+    ctrl.HandleKeyDown(kDown, FALSE, FALSE);
     EXPECT_EQ(7, ctrl.GetCurrentCol());
     EXPECT_EQ(ctrl.GetTextRect().left + 6 * 7, m_host.m_rcCaret.left);
 }
@@ -199,34 +194,34 @@ TEST_F(CtrlCoreTest, HorizontalCaretKeysWrapRowsAndHomeIsSmart)
 {
     CNUVLexoraCtrlCore& ctrl = Make("ab\r\n    xy");
     ctrl.MoveCaretTo(2, 1, FALSE, FALSE);
-    ctrl.OnCaretKey(kLeft, FALSE);
+    ctrl.HandleKeyDown(kLeft, FALSE, FALSE);
     EXPECT_EQ(1, ctrl.GetCurrentRow());
     EXPECT_EQ(3, ctrl.GetCurrentCol()) << "to the end of the row above";
-    ctrl.OnCaretKey(kRight, FALSE);
+    ctrl.HandleKeyDown(kRight, FALSE, FALSE);
     EXPECT_EQ(2, ctrl.GetCurrentRow());
     EXPECT_EQ(1, ctrl.GetCurrentCol()) << "on to the next row's start";
-    ctrl.OnCaretKey(kHome, FALSE);
+    ctrl.HandleKeyDown(kHome, FALSE, FALSE);
     EXPECT_EQ(5, ctrl.GetCurrentCol()) << "the first character that is not blank";
-    ctrl.OnCaretKey(kHome, FALSE);
+    ctrl.HandleKeyDown(kHome, FALSE, FALSE);
     EXPECT_EQ(1, ctrl.GetCurrentCol());
-    ctrl.OnCaretKey(kHome, FALSE);
+    ctrl.HandleKeyDown(kHome, FALSE, FALSE);
     EXPECT_EQ(5, ctrl.GetCurrentCol());
-    ctrl.OnCaretKey(kEnd, FALSE);
+    ctrl.HandleKeyDown(kEnd, FALSE, FALSE);
     EXPECT_EQ(7, ctrl.GetCurrentCol());
-    ctrl.OnCaretKey(kRight, FALSE);
+    ctrl.HandleKeyDown(kRight, FALSE, FALSE);
     EXPECT_EQ(2, ctrl.GetCurrentRow()) << "the last row ends the way";
     EXPECT_EQ(7, ctrl.GetCurrentCol());
-    ctrl.OnCaretKey(kHome, TRUE);
+    ctrl.HandleKeyDown(kHome, TRUE, FALSE);
     EXPECT_EQ(1, ctrl.GetCurrentRow());
-    ctrl.OnCaretKey(kEnd, TRUE);
+    ctrl.HandleKeyDown(kEnd, TRUE, FALSE);
     EXPECT_EQ(2, ctrl.GetCurrentRow());
     EXPECT_EQ(7, ctrl.GetCurrentCol());
     // In virtual space Right goes on past the end and Left stops at column 1.
     ctrl.SetVirtualSpace(TRUE, FALSE);
-    ctrl.OnCaretKey(kRight, FALSE);
+    ctrl.HandleKeyDown(kRight, FALSE, FALSE);
     EXPECT_EQ(8, ctrl.GetCurrentCol());
     ctrl.MoveCaretTo(2, 1, FALSE, FALSE);
-    ctrl.OnCaretKey(kLeft, FALSE);
+    ctrl.HandleKeyDown(kLeft, FALSE, FALSE);
     EXPECT_EQ(2, ctrl.GetCurrentRow());
 }
 
@@ -234,18 +229,18 @@ TEST_F(CtrlCoreTest, PageKeysMoveViewAndCaretByAPage)
 {
     CNUVLexoraCtrlCore& ctrl = Make(NumberedRows(35));
     ctrl.MoveCaretTo(3, 1, FALSE, FALSE);
-    ctrl.OnCaretKey(kPageDown, FALSE);
+    ctrl.HandleKeyDown(kPageDown, FALSE, FALSE);
     EXPECT_EQ(11, ctrl.GetTopRow());
     EXPECT_EQ(13, ctrl.GetCurrentRow()) << "the caret keeps its place on the screen";
-    ctrl.OnCaretKey(kPageDown, FALSE);
-    ctrl.OnCaretKey(kPageDown, FALSE);
+    ctrl.HandleKeyDown(kPageDown, FALSE, FALSE);
+    ctrl.HandleKeyDown(kPageDown, FALSE, FALSE);
     EXPECT_EQ(31, ctrl.GetTopRow());
-    ctrl.OnCaretKey(kPageDown, FALSE);
+    ctrl.HandleKeyDown(kPageDown, FALSE, FALSE);
     EXPECT_EQ(35, ctrl.GetCurrentRow()) << "less than a page to go: the last row";
-    ctrl.OnCaretKey(kPageUp, FALSE);
+    ctrl.HandleKeyDown(kPageUp, FALSE, FALSE);
     EXPECT_EQ(21, ctrl.GetTopRow());
     ctrl.SetTopRow(6);
-    ctrl.OnCaretKey(kPageUp, FALSE);
+    ctrl.HandleKeyDown(kPageUp, FALSE, FALSE);
     EXPECT_EQ(1, ctrl.GetTopRow()) << "within a page of row 1: the top";
     EXPECT_EQ(1, ctrl.GetCurrentRow());
     // Every move tells the parent where the caret is and that the view changed.
@@ -258,13 +253,13 @@ TEST_F(CtrlCoreTest, PageKeysMoveViewAndCaretByAPage)
 TEST_F(CtrlCoreTest, ACaretMovedOutOfSightIsBroughtBackHorizontally)
 {
     CNUVLexoraCtrlCore& ctrl = Make(std::string(300, 'x') + "\r\nshort\r\n");
-    ctrl.OnCaretKey(kEnd, FALSE);
+    ctrl.HandleKeyDown(kEnd, FALSE, FALSE);
     CNUVLexoraDrawTextProcessor& proc = ctrl.GetDrawTextProcessor();
     EXPECT_GT(proc.GetScrollXOffset(), 0);
     EXPECT_TRUE(m_host.m_bCaretShown);
     EXPECT_GE(m_host.m_rcCaret.left, ctrl.GetTextRect().left);
     EXPECT_LT(m_host.m_rcCaret.right, ctrl.GetTextRect().right);
-    ctrl.OnCaretKey(kHome, FALSE);
+    ctrl.HandleKeyDown(kHome, FALSE, FALSE);
     EXPECT_EQ(0, proc.GetScrollXOffset());
 }
 
@@ -275,7 +270,7 @@ TEST_F(CtrlCoreTest, GoingToTheEndOfAHugeRowLaysOutOnlyTheEnd)
         m_host.m_measure.m_bUniform = bUniform;
         CNUVLexoraCtrlCore& ctrl = Make(std::string(5000000, 'q') + "\r\nshort");
         m_host.m_measure.m_nMeasuredBytes = 0;
-        ctrl.OnCaretKey(kEnd, FALSE);
+        ctrl.HandleKeyDown(kEnd, FALSE, FALSE);
         EXPECT_EQ(5000001, ctrl.GetCurrentCol());
         EXPECT_LT(m_host.m_measure.m_nMeasuredBytes, 20000u) << "uniform " << bUniform;
         EXPECT_LT(ctrl.GetDrawTextProcessor().GetMemoryBytes(), 2000000u);
@@ -286,7 +281,7 @@ TEST_F(CtrlCoreTest, GoingToTheEndOfAHugeRowLaysOutOnlyTheEnd)
         int nRow = 0, nPos = 0, nVisible = 0, nCol = 0;
         ctrl.HitTest(CPoint(m_host.m_rcCaret.left + 1, 3), -1, nRow, nPos, nVisible, nCol);
         EXPECT_EQ(5000001, nPos) << "a click on the caret puts it where it is";
-        ctrl.OnCaretKey(kHome, FALSE);
+        ctrl.HandleKeyDown(kHome, FALSE, FALSE);
         EXPECT_EQ(0, ctrl.GetDrawTextProcessor().GetScrollXOffset());
     }
 }
@@ -324,7 +319,9 @@ TEST_F(CtrlCoreTest, AClickPutsTheCaretOnTheCharacterBoundaryNearestThePoint)
     ctrl.HandleLButtonDown(CPoint(rcText.left + 300, rcText.top + 5));
     EXPECT_EQ(1, ctrl.GetCurrentRow());
     EXPECT_EQ(4, ctrl.GetCurrentCol()) << "right of the row's end: the end";
-    EXPECT_EQ(NUV_ECN_CARETMOVED, m_host.TakeCodes().back());
+    const std::vector<int> arCodes = m_host.TakeCodes();
+    EXPECT_NE(arCodes.end(), std::find(arCodes.begin(), arCodes.end(), NUV_ECN_CARETMOVED));
+    EXPECT_EQ(NUV_ECN_MOUSELDOWN, arCodes.back()) << "the parent hears of the click last";
     // Below the last row the last row is taken.
     ctrl.HandleLButtonDown(CPoint(rcText.left + 3, rcText.bottom - 2));
     EXPECT_EQ(2, ctrl.GetCurrentRow());
@@ -484,13 +481,13 @@ TEST_F(CtrlCoreTest, AutoScrollZonesLieAlongTheTextAreaAndTheSpeedGrowsWithTheDe
 TEST_F(CtrlCoreTest, InsertTellsTheParentAndThenFlipsOverwriteWhichWidensTheCaret)
 {
     CNUVLexoraCtrlCore& ctrl = Make("abc");
-    ctrl.OnCaretKey(0x2D, FALSE);
+    ctrl.HandleKeyDown(0x2D, FALSE, FALSE);
     EXPECT_EQ(std::vector<int>{NUV_ECN_INSERTPRESSED}, m_host.TakeCodes());
     EXPECT_TRUE(ctrl.GetTextBuffer()->IsOverwriteMode());
     EXPECT_EQ(7, m_host.m_rcCaret.Width()) << "the wide caret is one average character in overwrite mode";
     ctrl.SetWideCaret(FALSE, FALSE);
     EXPECT_EQ(2, m_host.m_rcCaret.Width());
-    ctrl.OnCaretKey(0x2D, FALSE);
+    ctrl.HandleKeyDown(0x2D, FALSE, FALSE);
     EXPECT_FALSE(ctrl.GetTextBuffer()->IsOverwriteMode());
 }
 

@@ -154,6 +154,15 @@ private:
         case 9717: str = "Insert: "; return TRUE;
         case 9718: str = "Typing"; return TRUE;
         case 9719: str = "Paste"; return TRUE;
+        case 9720: str = "Move"; return TRUE;
+        case 9721: str = "Copy"; return TRUE;
+        case 9722: str = "Indentation"; return TRUE;
+        case 9723: str = "Decrease Indent"; return TRUE;
+        case 9724: str = "Format"; return TRUE;
+        case 9725: str = "Tabify"; return TRUE;
+        case 9726: str = "Untabify"; return TRUE;
+        case 9728: str = "Change selection case"; return TRUE;
+        case 9729: str = "Delete text block"; return TRUE;
         default: return FALSE;
         }
     }

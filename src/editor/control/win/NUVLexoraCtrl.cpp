@@ -6,16 +6,29 @@
 
 #include "common/win/NUVDrawHelpers.h"
 #include "editor/control/NUVLexoraPaintManager.h"
+#include "editor/control/win/NUVLexoraClipboard.h"
 #include "editor/control/win/NUVLexoraGdiCanvas.h"
 #include "editor/control/win/NUVLexoraGdiMeasure.h"
 #include "editor/control/win/NUVLexoraWinPaintManager.h"
 #include "editor/text/NUVLexoraLineMarksManager.h"
 #include "framework/base/TickSource.h"
 #include "framework/win/SplitterWnd.h"
+#include "framework/win/FrameworkIds.h"
 #include "framework/win/View.h"
 #include "framework/win/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CNUVLexoraCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CNUVLexoraCtrl, CWnd)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+    ON_COMMAND(CNUVLexoraCtrlCore::c_nCmdMoveHere, OnMoveHere)
+    ON_COMMAND(CNUVLexoraCtrlCore::c_nCmdCopyHere, OnCopyHere)
+END_MESSAGE_MAP()
 
 namespace
 {
@@ -401,9 +414,24 @@ void CNUVLexoraCtrl::OnTimer(UINT_PTR nIDEvent)
 
 void CNUVLexoraCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    const BOOL bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (!OnCaretKey(nChar, bCtrl))
+    if (!HandleKeyDown(nChar, IsKeyDown(VK_CONTROL), IsKeyDown(VK_SHIFT)))
         CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CNUVLexoraCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    CWnd::OnKeyUp(nChar, nRepCnt, nFlags);
+    // Ctrl decides between the copy and the move cursor of a drag.
+    CPoint pt;
+    ::GetCursorPos(AsPOINT(&pt));
+    ScreenToClient(&pt);
+    UpdateMouseCursor(pt, IsKeyDown(VK_CONTROL));
+}
+
+void CNUVLexoraCtrl::OnChar(UINT nChar, UINT, UINT)
+{
+    // Characters with Alt come as WM_SYSCHAR; Alt held here is AltGr (Ctrl+Alt), which types.
+    HandleChar(nChar, IsKeyDown(VK_CONTROL), IsKeyDown(VK_MENU), IsKeyDown(VK_SHIFT));
 }
 
 UINT CNUVLexoraCtrl::OnGetDlgCode()
@@ -411,58 +439,235 @@ UINT CNUVLexoraCtrl::OnGetDlgCode()
     return c_nDlgCode;
 }
 
-void CNUVLexoraCtrl::OnLButtonDown(UINT, CPoint point)
+UINT CNUVLexoraCtrl::MouseFlags(UINT nFlags)
 {
-    SetFocus();
-    NotifySelectionReset();
-    if (m_Options.m_bEnableSelMargin && m_rcMargin.PtInRect(point))
-    {
-        // A click in the selection margin: the parent's, or a breakpoint toggled on the row.
-        int nRow = 1, nCharPos = 1, nVisibleRow = 1, nDispCol = 1;
-        HitTest(point, -1, nRow, nCharPos, nVisibleRow, nDispCol);
-        if (NotifyMarginClick(nRow, nDispCol) <= 0 && GetTextBuffer())
-        {
-            GetTextBuffer()->GetMarksManager()->ToggleLineMark(nRow, NUV_LINEMARK_BREAKPOINT);
-            MoveCaretTo(nRow, 1, /*bNotify=*/TRUE, /*bEnsureVisible=*/FALSE);
-            Invalidate(FALSE);
-        }
-    }
-    else
-        HandleLButtonDown(point);
-    NotifyMouseEvent(NUV_ECN_MOUSELDOWN, point);
+    UINT n = 0;
+    if (nFlags & MK_SHIFT)
+        n |= c_nMouseShift;
+    if (nFlags & MK_CONTROL)
+        n |= c_nMouseCtrl;
+    if (IsKeyDown(VK_MENU))
+        n |= c_nMouseAlt;
+    return n;
+}
+
+void CNUVLexoraCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    HandleLButtonDown(point, MouseFlags(nFlags));
 }
 
 void CNUVLexoraCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    CWnd::OnLButtonUp(nFlags, point);
-    NotifyMouseEvent(NUV_ECN_MOUSELUP, point);
+    if (::GetFocus() == m_hWnd || IsDragging() || m_Selection.m_bSelectingRunning)
+        HandleLButtonUp(point, MouseFlags(nFlags));
+    else
+        HandleCaptureLost();
 }
 
 void CNUVLexoraCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    CWnd::OnLButtonDblClk(nFlags, point);
-    NotifyMouseEvent(NUV_ECN_MOUSELDOUBLE, point);
+    HandleLButtonDblClk(point, MouseFlags(nFlags));
 }
 
 void CNUVLexoraCtrl::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    CWnd::OnRButtonDown(nFlags, point);
-    NotifyMouseEvent(NUV_ECN_MOUSERDOWN, point);
+    HandleRButtonDown(point, MouseFlags(nFlags));
 }
 
 void CNUVLexoraCtrl::OnRButtonUp(UINT nFlags, CPoint point)
 {
+    // Without a drag the capture goes now; the context menu (WM_CONTEXTMENU) follows either way.
+    if (!IsDragging() && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     CWnd::OnRButtonUp(nFlags, point);
     NotifyMouseEvent(NUV_ECN_MOUSERUP, point);
+}
+
+void CNUVLexoraCtrl::OnContextMenu(CWnd* pWnd, CPoint pos)
+{
+    (void)pWnd;
+    CPoint ptClient = pos;
+    if (pos.x != -1 || pos.y != -1)
+        ScreenToClient(&ptClient);
+    if (HandleDragMenu(ptClient, IsKeyDown(VK_CONTROL)))
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (pos.x == -1 && pos.y == -1)
+    {
+        // From the keyboard: at the caret, or the window's centre when the caret is off screen.
+        ptClient = m_ptCaret;
+        if (!rcClient.PtInRect(ptClient))
+            ptClient = rcClient.CenterPoint();
+        pos = ptClient;
+        ClientToScreen(&pos);
+    }
+    if (!rcClient.PtInRect(ptClient) || !m_hWndParent)
+        return;
+    ::HideCaret(m_hWnd);
+    ::SendMessageA(m_hWndParent, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(pos.x, pos.y));
+    if (m_hWnd)
+        ::ShowCaret(m_hWnd);
 }
 
 void CNUVLexoraCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
     CWnd::OnMouseMove(nFlags, point);
-    NotifyMouseEvent(NUV_ECN_MOUSEMOVED, point);
+    HandleMouseMove(point, MouseFlags(nFlags));
+}
+
+BOOL CNUVLexoraCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (nHitTest != HTCLIENT)
+        return CWnd::OnSetCursor(pWnd, nHitTest, message);
+    CPoint pt;
+    ::GetCursorPos(AsPOINT(&pt));
+    ScreenToClient(&pt);
+    UpdateMouseCursor(pt, IsKeyDown(VK_CONTROL));
+    return TRUE;
+}
+
+void CNUVLexoraCtrl::OnCaptureChanged(CWnd* pWnd)
+{
+    CWnd::OnCaptureChanged(pWnd);
+    if (!pWnd || pWnd->m_hWnd != m_hWnd)
+        HandleCaptureLost();
+}
+
+void CNUVLexoraCtrl::OnCancelMode()
+{
+    CWnd::OnCancelMode();
+    HandleCaptureLost();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+// The host's mouse, clipboard and menu.
+
+void CNUVLexoraCtrl::SetMouseCursor(ENUVLexoraCursor eCursor)
+{
+    const CNUVLexoraWinPaintManager* pPaint = GetWinPaintManager();
+    HCURSOR hCursor = pPaint->GetArrowCursor();
+    switch (eCursor)
+    {
+    case ENUVLexoraCursor::IBeam: hCursor = pPaint->GetBeamCursor(); break;
+    case ENUVLexoraCursor::LineSelect: hCursor = pPaint->GetLineSelectCursor(); break;
+    case ENUVLexoraCursor::DragMove: hCursor = pPaint->GetDragMoveCursor(); break;
+    case ENUVLexoraCursor::DragCopy: hCursor = pPaint->GetDragCopyCursor(); break;
+    case ENUVLexoraCursor::No: hCursor = pPaint->GetNoCursor(); break;
+    default: break;
+    }
+    if (hCursor)
+        ::SetCursor(hCursor);
+}
+
+void CNUVLexoraCtrl::CaptureMouse(BOOL bCapture)
+{
+    if (!m_hWnd)
+        return;
+    if (bCapture)
+        ::SetCapture(m_hWnd);
+    else if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+}
+
+BOOL CNUVLexoraCtrl::HasMouseCapture() const
+{
+    return m_hWnd && ::GetCapture() == m_hWnd;
+}
+
+void CNUVLexoraCtrl::TakeFocus()
+{
+    if (m_hWnd && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
+}
+
+void CNUVLexoraCtrl::ReportClipboardBusy()
+{
+    CString strText;
+    if (!strText.LoadString(c_nIdsClipboardBusy))
+        strText = "The clipboard is in use by another program. Please try again.";
+    ::MessageBeep(MB_ICONWARNING);
+    ::MessageBoxA(m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr, strText, AfxGetAppName(), MB_OK | MB_ICONWARNING);
+}
+
+BOOL CNUVLexoraCtrl::SetClipboardText(std::string_view text, BOOL bColumn)
+{
+    const HCURSOR hOld = ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+    const UINT nCodePage = GetTextBuffer() ? GetTextBuffer()->GetCodePage() : 0;
+    const BOOL bDone = NUVSetClipboardText(m_hWnd, text, bColumn, nCodePage);
+    ::SetCursor(hOld);
+    if (!bDone)
+        ReportClipboardBusy();
+    return bDone;
+}
+
+BOOL CNUVLexoraCtrl::GetClipboardText(CString& strText, BOOL& bColumn)
+{
+    if (!::IsClipboardFormatAvailable(CF_TEXT) && !::IsClipboardFormatAvailable(CF_UNICODETEXT))
+        return FALSE;
+    const HCURSOR hOld = ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));   // IDC_WAIT
+    const UINT nCodePage = GetTextBuffer() ? GetTextBuffer()->GetCodePage() : 0;
+    const BOOL bDone = NUVGetClipboardText(m_hWnd, strText, bColumn, nCodePage);
+    ::SetCursor(hOld);
+    if (!bDone)
+        ReportClipboardBusy();
+    return bDone;
+}
+
+UINT CNUVLexoraCtrl::TrackDragMenu(const CPoint& pt)
+{
+    HMENU hMenu = ::CreatePopupMenu();
+    if (!hMenu)
+        return 0;
+    auto text = [](UINT nId, const char* pszDefault) {
+        CString str;
+        if (!str.LoadString(nId))
+            str = pszDefault;
+        return str;
+    };
+    ::AppendMenuA(hMenu, MF_STRING, c_nCmdMoveHere, text(c_nIdsMoveHere, "&Move Here"));
+    ::AppendMenuA(hMenu, MF_STRING, c_nCmdCopyHere, text(c_nIdsCopyHere, "&Copy Here"));
+    ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hMenu, MF_STRING, c_nCmdCancel, text(c_nIdsCancelDrag, "C&ancel"));
+    CPoint ptScreen = pt;
+    ClientToScreen(&ptScreen);
+    const UINT nCmd = static_cast<UINT>(
+        ::TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, ptScreen.x, ptScreen.y, 0, m_hWnd, nullptr));
+    ::DestroyMenu(hMenu);
+    return nCmd;
+}
+
+void CNUVLexoraCtrl::DeferDeletion(std::function<void()> fnDelete)
+{
+    if (m_nHandlerDepth == 0)
+    {
+        fnDelete();
+        return;
+    }
+    m_fnDeferredDelete = std::move(fnDelete);
 }
 
 LRESULT CNUVLexoraCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const BOOL bInput = (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+                        message == WM_CONTEXTMENU || message == WM_COMMAND || message == WM_TIMER;
+    if (bInput)
+    {
+        // A host destroyed from inside this handler is deleted when the outermost handler returns.
+        m_nHandlerDepth++;
+        const LRESULT lResult = HandleMessage(message, wParam, lParam);
+        if (--m_nHandlerDepth == 0 && m_fnDeferredDelete)
+        {
+            std::function<void()> fnDelete = std::move(m_fnDeferredDelete);
+            fnDelete();   // this object is gone now
+        }
+        return lResult;
+    }
+    return HandleMessage(message, wParam, lParam);
+}
+
+LRESULT CNUVLexoraCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {

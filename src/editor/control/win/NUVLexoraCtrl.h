@@ -1,6 +1,7 @@
 // CNUVLexoraCtrl: the syntax-colouring edit window.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "editor/control/NUVLexoraCtrlCore.h"
@@ -24,6 +25,11 @@ class CNUVLexoraCtrl : public CWnd, public CNUVLexoraCtrlCore, private INUVLexor
     DECLARE_DYNAMIC(CNUVLexoraCtrl)
 public:
     static constexpr const char* c_pszWindowClass = "TamberlyLexoraor";
+    // String resources of the drag menu and the clipboard message.
+    static constexpr UINT c_nIdsMoveHere = 9730;
+    static constexpr UINT c_nIdsCopyHere = 9731;
+    static constexpr UINT c_nIdsCancelDrag = 9732;
+    static constexpr UINT c_nIdsClipboardBusy = 9733;
     // What WM_GETDLGCODE answers: arrows, Tab, every key and every character.
     static constexpr UINT c_nDlgCode = 135;
     // The control's extended window style.
@@ -52,6 +58,24 @@ public:
     // Registers the window class once; FALSE when that failed.
     static BOOL RegisterWindowClass();
 
+    // TRUE while the control handles a key, character, mouse message or command. The control
+    // lives inside its host, so a host destroyed from a notification sent during such a handler
+    // must wait: DeferDeletion runs fnDelete when the outermost handler has returned (at once when
+    // none runs). The control must not be touched after fnDelete.
+    BOOL IsInHandler() const { return m_nHandlerDepth > 0; }
+    void DeferDeletion(std::function<void()> fnDelete);
+
+    // The edit commands, as the host routes them (undo, redo, cut, copy, paste, select all, and
+    // the drag menu's move and copy).
+    void OnEditUndo() { Undo(1); }
+    void OnEditRedo() { Redo(1); }
+    void OnEditCut() { Cut(); }
+    void OnEditCopy() { Copy(); }
+    void OnEditPaste() { Paste(); }
+    void OnEditSelectAll() { SelectAll(); }
+    void OnMoveHere() { DragDrop(FALSE); }
+    void OnCopyHere() { DragDrop(TRUE); }
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
@@ -70,10 +94,17 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    void OnCancelMode() override;
     UINT OnGetDlgCode() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void InitializeControl() override;
 
 private:
@@ -89,6 +120,19 @@ private:
     void StopTimer(UINT nId) override;
     void SetCaret(const CRect* pRect) override;
     INUVTextMeasure* GetLayoutMeasure() override;
+    void SetMouseCursor(ENUVLexoraCursor eCursor) override;
+    void CaptureMouse(BOOL bCapture) override;
+    BOOL HasMouseCapture() const override;
+    void TakeFocus() override;
+    BOOL SetClipboardText(std::string_view text, BOOL bColumn) override;
+    BOOL GetClipboardText(CString& strText, BOOL& bColumn) override;
+    UINT TrackDragMenu(const CPoint& pt) override;
+
+    // The c_nMouse... flags of a mouse message's flags and the keyboard's state.
+    static UINT MouseFlags(UINT nFlags);
+    static BOOL IsKeyDown(int nVirtualKey) { return (::GetKeyState(nVirtualKey) & 0x8000) != 0; }
+    // Tells the user that another program keeps the clipboard.
+    void ReportClipboardBusy();
 
     void UpdateImeState();
     int GetTrackPos(int nBar, UINT nSBCode, UINT nPos, const CWnd* pScrollBar) const;
@@ -106,4 +150,8 @@ private:
     BOOL m_bCaretCreated = FALSE;
     CSize m_szCaret;
     CPoint m_ptCaret;
+    int m_nHandlerDepth = 0;                    // nested input handlers running now
+    std::function<void()> m_fnDeferredDelete;   // the host's deletion, waiting for the handlers
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -379,3 +379,16 @@ void CNUVLexoraView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (GetEditCtrl()->m_hWnd)
         GetEditCtrl()->SendMessage(WM_CHAR, nChar, MAKELPARAM(nRepCnt, nFlags));
 }
+
+BOOL CNUVLexoraView::OnCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDLERINFO* pHandlerInfo)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    if (pEdit && pEdit->m_hWnd && pEdit->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CNUVLexoraView::PostNcDestroy()
+{
+    m_wndEdit.DeferDeletion([this] { CView::PostNcDestroy(); });
+}

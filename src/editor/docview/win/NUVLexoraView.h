@@ -52,6 +52,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Commands go to the control first (its edit commands), then to the view.
+    BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra, NUV_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The control's notifications, by code; each returns the answer the control gets.
     virtual LRESULT OnTextChanging(NUV_NMHDR* pHeader);
@@ -103,6 +105,8 @@ protected:
     void SyncWithView(CNUVLexoraView* pSender, int nWhatChanged);
     // The splitter's shared bars after a scroll-bar change of the control (see OnScrollBarState).
     void ApplySplitterScrollBars(DWORD dwScrollBars, DWORD dwState);
+    // A view destroyed while its control handles input is deleted once the control's handler returns.
+    void PostNcDestroy() override;
 
     CNUVLexoraCtrl m_wndEdit;
     CNUVLexoraCtrl* m_pExternalEdit = nullptr;   // not owned
