@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commandbars/NUVBarControlsStore.h"
-#include "commandbars/NUVBarLayout.h"
+#include "commandbars/NUVBarLayoutState.h"
 #include "common/NUVIniFileStore.h"
 #include "common/NUVIniProfile.h"
 #include "common/NUVPropExchangeArchive.h"

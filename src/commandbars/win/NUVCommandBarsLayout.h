@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "commandbars/NUVBarLayout.h"
+#include "commandbars/NUVBarLayoutState.h"
 #include "framework/base/String.h"
 #include "framework/win/WinHeaders.h"
 

@@ -1,4 +1,4 @@
-#include "commandbars/NUVBarLayout.h"
+#include "commandbars/NUVBarLayoutState.h"
 
 #include <algorithm>
 #include <cstdint>

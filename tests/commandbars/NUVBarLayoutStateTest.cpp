@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "commandbars/NUVBarLayout.h"
+#include "commandbars/NUVBarLayoutState.h"
 #include "common/NUVIniFileStore.h"
 #include "common/NUVIniProfile.h"
 #include "framework/base/Profile.h"
