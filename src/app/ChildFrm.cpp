@@ -14,10 +14,11 @@ constexpr int kRowColPaneWidth = 130;
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
     DragAcceptFiles(TRUE);
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+    if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
         return FALSE;
-    m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, SBPS_NORMAL, kRowColPaneWidth);
+    m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, 0, kRowColPaneWidth);
+    // The dynamic splitter of up to 2 x 2 views replaces this single view once it is built.
     return CMDIChildWnd::OnCreateClient(lpcs, pContext);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
-#include "framework/win/StatusBar.h"
+#include "commandbars/win/NUVStatusBar.h"
 
 class CChildFrame : public CMDIChildWnd
 {
@@ -12,5 +12,5 @@ public:
     void ActivateFrame(int nCmdShow = -1) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
-    CStatusBar m_wndStatusBar;
+    CNUVStatusBar m_wndStatusBar;
 };

@@ -14,6 +14,8 @@ constexpr UINT NUV_SBPS_DISABLED = 0x4000000;
 constexpr UINT NUV_SBPS_STRETCH = 0x8000000;
 // The border drawn around a pane that has one.
 constexpr int NUV_STATUSPANE_BORDER = 2;
+// The length a status bar asks for along its edge: all there is.
+constexpr int NUV_MAX_STATUSBAR_LENGTH = 32767;
 
 // One pane as the layout sees it. The caller fills the inputs; the layout the outputs.
 struct NUV_STATUSPANE_LAYOUT
