@@ -97,6 +97,10 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
     CNUVMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
     if (nState == WA_INACTIVE || m_bCheckPosted)
         return;
+    // Coming back from one of the program's own windows (the reload question itself, a dialog)
+    // is no return to the program.
+    if (pWndOther && pWndOther->m_hWnd && ::GetWindowThreadProcessId(pWndOther->m_hWnd, nullptr) == ::GetCurrentThreadId())
+        return;
     // The check may ask a question: not inside the activation itself.
     m_bCheckPosted = PostMessage(kMsgCheckFiles, 0, 0);
 }

@@ -143,10 +143,13 @@ LRESULT CALLBACK CNUVMenuBar::MDIClientProc(HWND hWnd, UINT message, WPARAM wPar
     case WM_MDISETMENU:
         if (wParam && !(pThis->m_dwFlags & NUV_BARFLAG_IGNORESETMENUMESSAGE) && !(pThis->m_pCommandBars && pThis->m_pCommandBars->IsCustomizing()))
         {
-            // The bar shows the menu; the frame keeps none of its own.
-            const HMENU hOld = pThis->m_hMenuCurrent;
+            // The bar shows the menu; the frame keeps none of its own. The client still learns
+            // of the menu, as its handling of document windows expects.
             pThis->SwitchMenu(reinterpret_cast<HMENU>(wParam));
-            return reinterpret_cast<LRESULT>(hOld);
+            const LRESULT lResult = ::DefSubclassProc(hWnd, message, wParam, lParam);
+            if (pThis->m_pFrame && ::GetMenu(pThis->m_pFrame->m_hWnd))
+                ::SetMenu(pThis->m_pFrame->m_hWnd, nullptr);
+            return lResult;
         }
         break;
     case WM_MDICREATE:
