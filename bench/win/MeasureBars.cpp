@@ -1,5 +1,7 @@
 // A measurement, not a test: how long the program's menus and toolbar take to load into bars under
-// Wine, and how often the bars repaint during idle updates with and without changes.
+// Wine, how long a menu takes to be on screen after a click, how long the bars take to lay out
+// again when the frame is resized, and how often the bars and the status bar repaint during idle
+// updates with and without changes.
 //   scripts/measure-bars.sh [runs]
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +11,10 @@
 #include "MeasureClock.h"
 #include "app/Resource.h"
 #include "commandbars/win/NUVCommandBarsSite.h"
+#include "commandbars/NUVControlPopup.h"
 #include "commandbars/win/NUVMenuBar.h"
+#include "commandbars/win/NUVPopupBar.h"
+#include "commandbars/win/NUVStatusBar.h"
 #include "framework/win/WinApp.h"
 
 namespace
@@ -60,6 +65,33 @@ void IdleUpdate(CFrameWnd* pFrame)
 {
     pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+}
+
+// The click-to-screen measurement: the thread's message hook notes when the opened menu has been
+// painted, then ends the menu with Escape.
+struct POPUP_PROBE
+{
+    CNUVPopupBar* pPopup = nullptr;
+    int nPaintsBefore = 0;
+    double dClick = 0;
+    double dShown = -1;
+    HHOOK hHook = nullptr;
+};
+POPUP_PROBE g_probe;
+
+LRESULT CALLBACK ProbeHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode >= 0 && g_probe.dShown < 0 && g_probe.pPopup && g_probe.pPopup->m_hWnd && ::IsWindowVisible(g_probe.pPopup->m_hWnd))
+    {
+        if (g_probe.pPopup->GetPaintCount() > g_probe.nPaintsBefore)
+        {
+            g_probe.dShown = Now() - g_probe.dClick;
+            ::PostMessageA(g_probe.pPopup->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        }
+    }
+    if (nCode >= 0 && g_probe.dShown < 0)
+        ::PostThreadMessageA(::GetCurrentThreadId(), WM_NULL, 0, 0);   // keeps the menu's loop turning
+    return ::CallNextHookEx(g_probe.hHook, nCode, wParam, lParam);
 }
 
 void Report(const char* pszWhat, std::vector<double> arMs)
@@ -120,16 +152,59 @@ int main(int argc, char** argv)
     Report("start-up total (manager, menu 128, toolbar 128)", arTotal);
     std::printf("processor time of the thread per run (all four steps): %.2f ms\n", dCpuLoading / nRuns);
 
+    CNUVStatusBar* pStatus = new CNUVStatusBar;
+    const UINT arIndicators[] = {0, ID_INDICATOR_ROWCOL, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    if (!pStatus->Create(pLast) || !pStatus->SetIndicators(arIndicators, 5))
+        return 1;
     pLast->ShowWindow(SW_SHOWNA);
     pLast->UpdateWindow();
+    pLast->RecalcLayout();
     Pump();
     IdleUpdate(pLast);
     Pump();
     CNUVCommandBars* pBars = pLast->GetCommandBars();
     CNUVCommandBar* pMenuBar = pBars->GetMenuBar();
     CNUVCommandBar* pStandard = pBars->FindBarById(IDR_MAINFRAME);
+
+    // A click on File: time until its menu is painted on screen.
+    std::vector<double> arPopup;
+    auto* pFile = DYNAMIC_DOWNCAST(CNUVControlPopup, pMenuBar->GetControls()->GetAt(0));
+    if (!pFile)
+        return 1;
+    g_probe.hHook = ::SetWindowsHookExA(WH_GETMESSAGE, &ProbeHook, nullptr, ::GetCurrentThreadId());
+    for (int i = 0; i < nRuns; i++)
+    {
+        g_probe.pPopup = static_cast<CNUVPopupBar*>(pFile->GetCommandBar());
+        g_probe.nPaintsBefore = g_probe.pPopup ? g_probe.pPopup->GetPaintCount() : 0;
+        g_probe.dShown = -1;
+        const CRect rcFile = pFile->GetRect();
+        g_probe.dClick = Now();
+        pMenuBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rcFile.CenterPoint().x, rcFile.CenterPoint().y));
+        Pump();
+        if (g_probe.dShown >= 0)
+            arPopup.push_back(g_probe.dShown);
+    }
+    ::UnhookWindowsHookEx(g_probe.hHook);
+    if (!arPopup.empty())
+        Report("menu on screen after a click on File", arPopup);
+
+    // Resizing the frame between a width where everything fits and one where the toolbar hides
+    // buttons behind its expand button: the frame's layout with its dock bars and bars.
+    std::vector<double> arResize;
+    for (int i = 0; i < 2 * nRuns; i++)
+    {
+        const int nWidth = i % 2 ? 900 : 330;
+        const double t0 = Now();
+        // The frame lays itself out while it handles the size change.
+        pLast->SetWindowPos(nullptr, 0, 0, nWidth, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        arResize.push_back(Now() - t0);
+        Pump();
+    }
+    Report("re-layout of the bars on a frame resize", arResize);
+
     const int nMenuBefore = pMenuBar->GetPaintCount();
     const int nStandardBefore = pStandard->GetPaintCount();
+    const int nStatusBefore = pStatus->GetPaintCount();
     std::vector<double> arWalk;
     for (int i = 0; i < 100; i++)
     {
@@ -138,8 +213,9 @@ int main(int argc, char** argv)
         arWalk.push_back(Now() - t0);
         Pump();
     }
-    std::printf("100 idle updates without a change: menu bar %d paints, toolbar %d paints\n",
-                pMenuBar->GetPaintCount() - nMenuBefore, pStandard->GetPaintCount() - nStandardBefore);
+    std::printf("100 idle updates without a change: menu bar %d paints, toolbar %d paints, status bar %d paints\n",
+                pMenuBar->GetPaintCount() - nMenuBefore, pStandard->GetPaintCount() - nStandardBefore,
+                pStatus->GetPaintCount() - nStatusBefore);
     Report("one idle update of the frame and its bars", arWalk);
     const int nStandardChanged = pStandard->GetPaintCount();
     for (int i = 0; i < 10; i++)

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "framework/win/MDIFrameWnd.h"
+#include "commandbars/win/NUVStatusBar.h"
 #include "framework/win/SplitterWnd.h"
-#include "framework/win/StatusBar.h"
 
 class CChildFrame : public CMDIChildWnd
 {
@@ -14,5 +14,5 @@ public:
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
 
     CSplitterWnd m_wndSplitter;   // up to 2 x 2 views of the document
-    CStatusBar m_wndStatusBar;
+    CNUVStatusBar m_wndStatusBar;
 };

@@ -5,14 +5,21 @@
 
 #include "app/Resource.h"
 #include "app/ScrivoraApp.h"
+#include "commandbars/win/NUVMenuBar.h"
+#include "commandbars/win/NUVToolBar.h"
+#include "commandbars/themes/NUVPaintManager.h"
 #include "editor/docview/win/NUVLexoraDoc.h"
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNAMIC(CMainFrame, CNUVMDIFrameWnd)
 
 namespace
 {
 const UINT g_arIndicators[] = {ID_SEPARATOR, ID_INDICATOR_ROWCOL, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 constexpr int kRowColPaneWidth = 75;
+// Where the command bars keep their layout in the profile.
+constexpr const char* kBarsProfileName = "CommandBars";
+// Posted to the frame when it becomes active: the outside-change check runs after activation.
+constexpr UINT kMsgCheckFiles = WM_APP + 0x141;
 }
 
 CMainFrame::CMainFrame()
@@ -27,7 +34,7 @@ CMainFrame::~CMainFrame()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
-    if (!CMDIFrameWnd::PreCreateWindow(cs))
+    if (!CNUVMDIFrameWnd::PreCreateWindow(cs))
         return FALSE;
     cs.lpszClass = kScrivoraInstanceName;
     return TRUE;
@@ -35,13 +42,26 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+    if (CNUVMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
-        !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(g_arIndicators, static_cast<int>(NUV_COUNTOF(g_arIndicators))))
         return -1;
-    const int nRowCol = m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL);
-    m_wndStatusBar.SetPaneInfo(nRowCol, ID_INDICATOR_ROWCOL, SBPS_NORMAL, kRowColPaneWidth);
+    if (!SetUpCommandBars())
+        return -1;
+    CNUVCommandBars* pBars = GetCommandBars();
+    m_wndStatusBar.m_pCommandBars = pBars;
+    if (!CNUVPaintManager::HasGlobal())
+        CNUVPaintManager::SetTheme(nuvThemeDefault);
+    CNUVPaintManager::SetTheme(nuvThemeWhidbey);
+    CNUVMenuBar* pMenuBar = pBars->SetMenu("Menu Bar", IDR_MAINFRAME);
+    if (pMenuBar)
+        pMenuBar->SetFlags(NUV_BARFLAG_SHOWMDISYSMENU);
+    CNUVToolBar* pToolBar = pBars->Add("Standard", nuvBarTop);
+    if (!pToolBar || !pToolBar->LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    LoadBarLayout(kBarsProfileName);
+    // The tabbed MDI client is attached here once it exists.
+    m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, 0, kRowColPaneWidth);
     ShowCaretPosition(0, 0);
     RecalcLayout();
     return 0;
@@ -63,15 +83,42 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         if (pApp && pApp->GetOpenDocumentCount() < 2)
             ::MessageBeep(MB_OK);
     }
-    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+    return CNUVMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+void CMainFrame::OnSetPreviewMode(BOOL bPreview)
+{
+    // The tab strip hides with the bars once the frame has one.
+    CNUVMDIFrameWnd::OnSetPreviewMode(bPreview);
 }
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
-    CMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE)
+    CNUVMDIFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState == WA_INACTIVE || m_bCheckPosted)
         return;
-    // Coming back to the program: has another program changed an open file?
+    // Coming back from one of the program's own windows (the reload question itself, a dialog)
+    // is no return to the program.
+    if (pWndOther && pWndOther->m_hWnd && ::GetWindowThreadProcessId(pWndOther->m_hWnd, nullptr) == ::GetCurrentThreadId())
+        return;
+    // The check may ask a question: not inside the activation itself.
+    m_bCheckPosted = PostMessage(kMsgCheckFiles, 0, 0);
+}
+
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == kMsgCheckFiles)
+    {
+        m_bCheckPosted = FALSE;
+        CheckFilesChangedOutside();
+        *pResult = 0;
+        return TRUE;
+    }
+    return CNUVMDIFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CMainFrame::CheckFilesChangedOutside()
+{
     auto* pApp = static_cast<CScrivoraApp*>(AfxGetApp());
     if (!pApp || !pApp->m_pDocTemplate)
         return;
@@ -81,6 +128,12 @@ void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
         if (auto* pEditorDoc = DYNAMIC_DOWNCAST(CNUVLexoraDoc, pDoc))
             pEditorDoc->CheckFileModified(pEditorDoc->GetPathName());
     }
+}
+
+void CMainFrame::OnClose()
+{
+    SaveBarLayout(kBarsProfileName);
+    CNUVMDIFrameWnd::OnClose();
 }
 
 BOOL CMainFrame::OnCopyData(CWnd*, COPYDATASTRUCT* pCopyDataStruct)

@@ -1,12 +1,13 @@
-// CMainFrame: the application's main window with its status bar and the MDI client.
+// CMainFrame: the application's main window with its menu bar, toolbar, status bar and the MDI
+// client.
 #pragma once
 
-#include "framework/win/MDIFrameWnd.h"
-#include "framework/win/StatusBar.h"
+#include "commandbars/win/NUVCommandBarsSite.h"
+#include "commandbars/win/NUVStatusBar.h"
 
-// The top-level multi-document frame. Owns its status bar (a child window) and receives the files
-// a second instance forwards.
-class CMainFrame : public CMDIFrameWnd
+// The top-level multi-document frame. Owns its status bar (a child window) and, through its base,
+// the command bars; receives the files a second instance forwards.
+class CMainFrame : public CNUVMDIFrameWnd
 {
     DECLARE_DYNAMIC(CMainFrame)
 public:
@@ -18,11 +19,20 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Print preview hides the bars and brings them back after.
+    void OnSetPreviewMode(BOOL bPreview) override;
 
-    CStatusBar m_wndStatusBar;
+    CNUVStatusBar m_wndStatusBar;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
     BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) override;
+    void OnClose() override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // Every open editor document checks whether another program changed its file.
+    void CheckFilesChangedOutside();
+
+    BOOL m_bCheckPosted = FALSE;   // a check waits in the queue
 };

@@ -106,6 +106,8 @@ public:
     virtual void SetHideFlags(DWORD dwHideFlags);
     // Sets or clears one reason; TRUE when the flags changed.
     BOOL SetHideFlag(DWORD dwFlag, BOOL bSet);
+    // The does-not-fit reason, set by the bar's layout itself: no further layout is asked for.
+    void SetLayoutHidden(BOOL bHidden) { m_dwHideFlags = bHidden ? (m_dwHideFlags | NUV_HIDE_WRAP) : (m_dwHideFlags & ~NUV_HIDE_WRAP); }
 
     // Placement, set by the bar's layout.
     const CRect& GetRect() const { return m_rcControl; }

@@ -9,6 +9,7 @@ namespace
 {
 constexpr int kMessagePane = 0;
 constexpr int kRowColPane = 1;
+constexpr int kStatusBarId = 0xE801;
 
 bool WaitForPaneText(HWND hStatus, int nPane, const std::string& strText)
 {
@@ -33,8 +34,9 @@ TEST_F(StartupTest, CancellingTheOpenDialogShowsTheEmptyMainWindow)
     EXPECT_EQ(GetClassNameOf(hMain), kMainClass);
     EXPECT_EQ(GetWindowTextOf(hMain), "Tamberly Scrivora");
 
-    const HWND hStatus = FindChildByClass(hMain, "msctls_statusbar32");
+    const HWND hStatus = FindChildById(hMain, kStatusBarId);
     ASSERT_NE(hStatus, nullptr);
+    EXPECT_EQ(GetClassNameOf(hStatus), "NUVStatusBar");
     EXPECT_EQ(GetStatusBarPaneText(hStatus, kRowColPane), "Ln 0, Col 0");
 
     // No document: the MDI client shows its empty work space.

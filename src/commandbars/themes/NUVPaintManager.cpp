@@ -240,6 +240,12 @@ int CNUVPaintManager::MeasureShortcut(CDC* pDC, CNUVControl* pControl)
     return pDC->GetTextExtent(strShortcut, strShortcut.GetLength()).cx;
 }
 
+BOOL CNUVPaintManager::IsMDIWindowButton(const CNUVControl* pControl)
+{
+    const int nID = pControl->GetID();
+    return pControl->IsTemporary() && nID >= static_cast<int>(NUV_ID_MENUBAR_CLOSE) && nID <= static_cast<int>(NUV_ID_MENUBAR_SYSMENU);
+}
+
 CSize CNUVPaintManager::MeasureControl(CDC* pDC, CNUVControl* pControl, const NUV_BAR_PAINT& bar)
 {
     CNUVFontDC font(pDC, pControl->IsDefaultItem() ? m_fontRegularBold : m_fontRegular);
@@ -285,7 +291,13 @@ CSize CNUVPaintManager::MeasureControl(CDC* pDC, CNUVControl* pControl, const NU
         break;
     }
     if (bar.nKind == nuvPaintMenuBar)
+    {
+        // The window buttons of a maximized document: a glyph, or the document's icon.
+        if (IsMDIWindowButton(pControl))
+            return CSize(pControl->GetID() == static_cast<int>(NUV_ID_MENUBAR_SYSMENU) ? szIcon.cx + 6 : kMDIButtonWidth,
+                         std::max(m_nTextHeight, 20));
         return CSize(nTextWidth + 12, std::max(m_nTextHeight, 20));
+    }
 
     const int nStyle = EffectiveStyle(pControl);
     CNUVImageManagerIcon* pIcon = bar.pImageManager ? bar.pImageManager->GetImage(static_cast<UINT>(pControl->GetIconId()), szIcon.cx) : nullptr;
@@ -514,6 +526,15 @@ void CNUVPaintManager::DrawControl(CDC* pDC, CNUVControl* pControl, const NUV_CO
         return;
     }
 
+    if (bar.nKind == nuvPaintMenuBar && IsMDIWindowButton(pControl))
+    {
+        if (pControl->GetID() != static_cast<int>(NUV_ID_MENUBAR_SYSMENU))
+            DrawGlyph(pDC, rc, strCaption.IsEmpty() ? ' ' : strCaption[0], clrText);
+        else if (pIcon)
+            DrawCommandIcon(pDC, CPoint(rc.left + (rc.Width() - pIcon->GetWidth()) / 2, rc.top + (rc.Height() - pIcon->GetHeight()) / 2), pIcon,
+                            state, bar);
+        return;
+    }
     if (bar.nKind == nuvPaintMenuBar && nType != nuvControlCheckBox && nType != nuvControlRadioButton)
     {
         CRect rcText(rc);

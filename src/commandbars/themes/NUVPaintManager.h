@@ -149,6 +149,9 @@ protected:
     virtual void DrawDisabledText(CDC* pDC, LPCTSTR pszText, CRect rc, UINT nFormat);
     // The check of a checked popup control without an icon.
     virtual void DrawCheckMark(CDC* pDC, const CRect& rc, COLORREF clr, BOOL bRadio);
+    // The minimize, restore, close and system-menu buttons of a maximized document in a menu bar.
+    static BOOL IsMDIWindowButton(const CNUVControl* pControl);
+    static constexpr int kMDIButtonWidth = 18;
     // A popup's submenu arrow, a button's drop-down arrow.
     void DrawGlyph(CDC* pDC, const CRect& rc, char chGlyph, COLORREF clr);
     void DrawControlText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat, COLORREF clr, BOOL bEnabled,

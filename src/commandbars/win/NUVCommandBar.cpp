@@ -153,83 +153,81 @@ NUV_BAR_PAINT CNUVCommandBar::GetPaintInfo() const
     return bar;
 }
 
-CSize CNUVCommandBar::LayoutControls(CDC* pDC, const NUV_BAR_PAINT& bar, const CRect& rcBorders, BOOL bHorizontal, BOOL bCommit)
+void CNUVCommandBar::MeasureControls(std::vector<NUV_BAR_LAYOUT_ITEM>& arItems, const NUV_BAR_PAINT& bar)
 {
-    CNUVPaintManager* pPaint = GetPaintManager();
-    const CSize szSpacing = pPaint->GetSpacing();
-    const int nSeparator = pPaint->GetSeparatorSize(bar);
-    int nPos = bHorizontal ? rcBorders.left : rcBorders.top;
-    int nThickness = 0;
-    BOOL bFirst = TRUE;
-    std::vector<std::pair<CNUVControl*, CSize>> arPlaced;
-    for (int i = 0; i < m_pControls->GetCount(); i++)
-    {
-        CNUVControl* pControl = m_pControls->GetAt(i);
-        if (!pControl->IsVisible(NUV_HIDE_WRAP) || (m_pCommandBars && m_pCommandBars->IsHiddenControl(pControl)))
-        {
-            if (bCommit)
-                pControl->SetRect(CRect());
-            continue;
-        }
-        if (!bFirst)
-            nPos += pControl->GetBeginGroup() ? nSeparator : (bHorizontal ? szSpacing.cx : szSpacing.cy);
-        CSize sz = pPaint->MeasureControl(pDC, pControl, bar);
-        if (m_szButtonSize.cx > 0 && pControl->GetType() == nuvControlButton)
-            sz = m_szButtonSize;
-        arPlaced.emplace_back(pControl, sz);
-        if (bCommit)
-            pControl->SetRect(bHorizontal ? CRect(CPoint(nPos, rcBorders.top), sz) : CRect(CPoint(rcBorders.left, nPos), sz));
-        nPos += bHorizontal ? sz.cx : sz.cy;
-        nThickness = std::max(nThickness, static_cast<int>(bHorizontal ? sz.cy : sz.cx));
-        bFirst = FALSE;
-    }
-    // Controls thinner than the row are centred across it.
-    if (bCommit)
-    {
-        for (auto& [pControl, sz] : arPlaced)
-        {
-            CRect rc = pControl->GetRect();
-            if (bHorizontal)
-                rc.OffsetRect(0, (nThickness - sz.cy) / 2);
-            else
-                rc.OffsetRect((nThickness - sz.cx) / 2, 0);
-            if (!bHorizontal && pControl->GetType() != nuvControlComboBox && pControl->GetType() != nuvControlEdit)
-                rc.right = rc.left + std::max(static_cast<int>(sz.cx), nThickness);
-            pControl->SetRect(rc);
-            pControl->SetHideFlag(NUV_HIDE_WRAP, FALSE);
-        }
-    }
-    if (arPlaced.empty())
-        return CSize(0, 0);
-    return bHorizontal ? CSize(nPos, rcBorders.top + nThickness) : CSize(rcBorders.left + nThickness, nPos);
-}
-
-CSize CNUVCommandBar::CalcDynamicLayout(int nLength, DWORD dwMode)
-{
+    // Last first: a list control that expands inserts its items after itself.
     for (int i = m_pControls->GetCount() - 1; i >= 0; i--)
     {
         if (CNUVControl* pControl = m_pControls->GetAt(i))
             pControl->OnMeasure();
     }
-    const NUV_BAR_PAINT bar = GetPaintInfo();
-    const BOOL bHorizontal = (dwMode & LM_VERTDOCK) ? FALSE : ((dwMode & LM_HORZ) || bar.bHorizontal);
-    NUV_BAR_PAINT barLayout = bar;
-    barLayout.bHorizontal = bHorizontal;
-    const CRect rcBorders = GetPaintManager()->GetBarBorders(barLayout);
+    CNUVPaintManager* pPaint = GetPaintManager();
     const HDC hScreen = ::GetDC(nullptr);
     CDC* pDC = CDC::FromHandle(hScreen);
-    CSize szContent = LayoutControls(pDC, barLayout, rcBorders, bHorizontal, (dwMode & LM_COMMIT) != 0);
-    ::ReleaseDC(nullptr, hScreen);
-    if (szContent.cx == 0 && szContent.cy == 0)
-        szContent = CSize(rcBorders.left + 23, rcBorders.top + 22);
-    CSize sz(szContent.cx + rcBorders.right, szContent.cy + rcBorders.bottom);
-    if (dwMode & LM_STRETCH)
+    arItems.assign(static_cast<size_t>(m_pControls->GetCount()), NUV_BAR_LAYOUT_ITEM());
+    for (int i = 0; i < m_pControls->GetCount(); i++)
     {
-        if (bHorizontal)
-            sz.cx = std::max(static_cast<int>(sz.cx), nLength);
-        else
-            sz.cy = std::max(static_cast<int>(sz.cy), nLength);
+        CNUVControl* pControl = m_pControls->GetAt(i);
+        NUV_BAR_LAYOUT_ITEM& item = arItems[static_cast<size_t>(i)];
+        item.bVisible = pControl->IsVisible(NUV_HIDE_WRAP) && !(m_pCommandBars && m_pCommandBars->IsHiddenControl(pControl));
+        if (!item.bVisible)
+            continue;
+        item.bBeginGroup = pControl->GetBeginGroup();
+        item.bWrapRow = (pControl->GetFlags() & NUV_CONTROLFLAG_WRAPROW) != 0;
+        item.sz = pPaint->MeasureControl(pDC, pControl, bar);
+        if (m_szButtonSize.cx > 0 && pControl->GetType() == nuvControlButton)
+            item.sz = m_szButtonSize;
     }
+    ::ReleaseDC(nullptr, hScreen);
+}
+
+NUV_BAR_LAYOUT_METRICS CNUVCommandBar::GetLayoutMetrics(const NUV_BAR_PAINT& bar) const
+{
+    CNUVPaintManager* pPaint = GetPaintManager();
+    NUV_BAR_LAYOUT_METRICS metrics;
+    metrics.rcBorders = pPaint->GetBarBorders(bar);
+    metrics.szSpacing = pPaint->GetSpacing();
+    metrics.nSeparator = pPaint->GetSeparatorSize(bar);
+    metrics.bCenter = !(m_dwFlags & NUV_BARFLAG_NOWRAP);
+    return metrics;
+}
+
+void CNUVCommandBar::CommitLayout(const std::vector<NUV_BAR_LAYOUT_ITEM>& arItems)
+{
+    for (int i = 0; i < m_pControls->GetCount() && i < static_cast<int>(arItems.size()); i++)
+    {
+        CNUVControl* pControl = m_pControls->GetAt(i);
+        const NUV_BAR_LAYOUT_ITEM& item = arItems[static_cast<size_t>(i)];
+        pControl->SetLayoutHidden(item.bHidden);
+        pControl->SetRect(item.nRow >= 0 ? item.rc : CRect());
+    }
+}
+
+NUV_BAR_LAYOUT_REQUEST CNUVCommandBar::MakeLayoutRequest(int nLength, DWORD dwMode, NUV_BAR_PAINT& bar) const
+{
+    const BOOL bHorizontal = (dwMode & LM_VERTDOCK) ? FALSE : ((dwMode & LM_HORZ) || bar.bHorizontal);
+    bar.bHorizontal = bHorizontal;
+    NUV_BAR_LAYOUT_REQUEST request;
+    request.nLength = nLength;
+    request.dwMode = dwMode;
+    request.nMRUWidth = m_nMRUWidth;
+    request.bVertical = !bHorizontal;
+    if (m_dwFlags & NUV_BARFLAG_NOWRAP)
+        request.nLength = request.nMRUWidth = NUV_MAX_BAR_LENGTH;
+    return request;
+}
+
+CSize CNUVCommandBar::CalcDynamicLayout(int nLength, DWORD dwMode)
+{
+    NUV_BAR_PAINT bar = GetPaintInfo();
+    const NUV_BAR_LAYOUT_REQUEST request = MakeLayoutRequest(nLength, dwMode, bar);
+    std::vector<NUV_BAR_LAYOUT_ITEM> arItems;
+    MeasureControls(arItems, bar);
+    CSize sz = CNUVBarLayout(arItems, GetLayoutMetrics(bar)).Calc(request);
+    if (m_dwFlags & NUV_BARFLAG_NOWRAP && (dwMode & LM_STRETCH))
+        (request.bVertical ? sz.cy : sz.cx) = nLength;
+    if (dwMode & LM_COMMIT)
+        CommitLayout(arItems);
     return sz;
 }
 
@@ -239,7 +237,12 @@ void CNUVCommandBar::Relayout()
         return;
     CRect rc;
     GetClientRect(&rc);
-    CalcDynamicLayout(IsHorizontal() ? rc.Width() : rc.Height(), (IsHorizontal() ? LM_HORZ : LM_VERTDOCK) | LM_COMMIT);
+    DWORD dwMode = LM_COMMIT;
+    if (IsFloating())
+        dwMode |= LM_HORZ | LM_MRUWIDTH;
+    else
+        dwMode |= IsHorizontal() ? (LM_HORZ | LM_HORZDOCK | LM_STRETCH) : (LM_VERTDOCK | LM_STRETCH);
+    CalcDynamicLayout(IsHorizontal() ? rc.Width() : rc.Height(), dwMode);
     Invalidate(FALSE);
 }
 
@@ -377,6 +380,9 @@ CString CNUVCommandBar::GetControlPrompt(CNUVControl* pControl) const
 
 void CNUVCommandBar::ShowPrompt(CNUVControl* pControl)
 {
+    // While menus are open, only they and the bar they came from speak in the message pane.
+    if (m_pCommandBars && m_pCommandBars->IsTracking() && !IsPopupBar() && m_pCommandBars->GetTrackingBar() != this)
+        return;
     CWnd* pSite = GetOwnerSite();
     auto* pFrame = pSite ? DYNAMIC_DOWNCAST(CFrameWnd, pSite) : nullptr;
     if (!pFrame || !pFrame->IsWindow())

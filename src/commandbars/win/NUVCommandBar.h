@@ -5,6 +5,7 @@
 #include "framework/win/ControlBar.h"
 #include "framework/win/Wnd.h"
 
+#include "commandbars/NUVBarLayout.h"
 #include "commandbars/NUVCommandBarsDefs.h"
 #include "commandbars/NUVControls.h"
 #include "commandbars/themes/NUVPaintManager.h"
@@ -145,8 +146,13 @@ protected:
     virtual void DrawCommandBar(CDC* pDC, const CRect& rcClient);
     // Draws the visible controls and the separators before groups.
     void DrawControls(CDC* pDC, const NUV_BAR_PAINT& bar);
-    // Places the controls from (x, y) along the bar; returns the far corner of the content.
-    CSize LayoutControls(CDC* pDC, const NUV_BAR_PAINT& bar, const CRect& rcBorders, BOOL bHorizontal, BOOL bCommit);
+    // Layout records of the controls, measured for the bar's look.
+    void MeasureControls(std::vector<NUV_BAR_LAYOUT_ITEM>& arItems, const NUV_BAR_PAINT& bar);
+    NUV_BAR_LAYOUT_METRICS GetLayoutMetrics(const NUV_BAR_PAINT& bar) const;
+    // The request for a length and mode; bar.bHorizontal becomes the direction laid out.
+    NUV_BAR_LAYOUT_REQUEST MakeLayoutRequest(int nLength, DWORD dwMode, NUV_BAR_PAINT& bar) const;
+    // The controls take their places, rows and does-not-fit marks.
+    void CommitLayout(const std::vector<NUV_BAR_LAYOUT_ITEM>& arItems);
     // Opens the popup of a control of this bar (menu bar and toolbar popups).
     virtual void OpenControlPopup(CNUVControl* pControl, BOOL bKeyboard);
     // The status-bar prompt of a control: its description, else its command's prompt.

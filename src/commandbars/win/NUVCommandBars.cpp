@@ -110,6 +110,35 @@ void CNUVCommandBars::BindSite(CWnd* pSite)
     NUV_CMDHANDLERINFO info{};
     m_bCustomizable = pSite && pSite->OnCmdMsg(NUV_ID_CUSTOMIZE, CN_COMMAND, nullptr, &info);
     m_bRightToLeft = pSite && pSite->m_hWnd && (pSite->GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    auto* pFrame = pSite ? DYNAMIC_DOWNCAST(CFrameWnd, pSite) : nullptr;
+    m_pShortcutManager->SetFrameAccelSource(pFrame ? &pFrame->m_hAccelTable : nullptr);
+}
+
+void CNUVCommandBars::UpdateShortcutTexts(CNUVCommandBar* pBar)
+{
+    if (!pBar || !m_pOptions->m_bAutoShortcutText)
+        return;
+    // Context menus (a popup bar at the top of the chain) show no shortcuts unless asked to.
+    const CNUVCommandBar* pRoot = pBar;
+    for (int nDepth = 0; nDepth < 64 && pRoot->IsPopupBar(); nDepth++)
+    {
+        const CNUVControlPopup* pOwner = static_cast<const CNUVPopupBar*>(pRoot)->GetControlPopup();
+        if (!pOwner || !pOwner->GetParent())
+            break;
+        pRoot = pOwner->GetParent();
+    }
+    const BOOL bNone = pRoot->IsPopupBar() && !m_pOptions->m_bContextMenuShortcuts;
+    CNUVControls* pControls = pBar->GetControls();
+    for (int i = 0; i < pControls->GetCount(); i++)
+    {
+        CNUVControl* pControl = pControls->GetAt(i);
+        if (!pControl->IsVisible())
+            continue;
+        CString strText;
+        if (!bNone && pControl->GetID() > 0)
+            m_pShortcutManager->LookupShortcutText(pControl->GetID(), strText);
+        pControl->SetShortcutTextAuto(strText);
+    }
 }
 
 void CNUVCommandBars::CreateDockBars()
@@ -192,6 +221,7 @@ CNUVMenuBar* CNUVCommandBars::SetMenu(LPCTSTR pszCaption, UINT nMenuID)
         m_nMenuID = nMenuID;
     }
     m_arToolBars.push_back(pMenuBar);
+    pMenuBar->HookFrame(m_pSite);
     RelayoutFrame(FALSE);
     return pMenuBar;
 }
@@ -465,6 +495,11 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         SetKeyboardCuesMode(m_pOptions->m_nKeyboardCuesShow);
         RepaintAllBars();
         break;
+    case WM_DESTROY:
+        // The frame's own menu goes back before the windows go.
+        if (CNUVMenuBar* pMenuBar = GetMenuBar())
+            pMenuBar->UnhookFrame();
+        break;
     case WM_ACTIVATEAPP:
         if (!wParam)
             CloseAllPopups();
@@ -518,6 +553,18 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
             if (pMenuBar && pMenuBar->IsVisible() && pMenuBar->m_hWnd)
             {
                 TrackKeyboardMode(pMenuBar);
+                *pResult = 0;
+                return TRUE;
+            }
+        }
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ' && !m_bCustomizing)
+        {
+            // Alt with a key no control of the bars answered: the frame has no menu of its own
+            // to search, so the key only beeps (the system menu stays for Alt+Space).
+            CNUVMenuBar* pMenuBar = GetMenuBar();
+            if (pMenuBar && pMenuBar->IsVisible() && pMenuBar->m_hWnd)
+            {
+                ::MessageBeep(0);
                 *pResult = 0;
                 return TRUE;
             }
@@ -657,6 +704,9 @@ void CNUVCommandBars::ExecuteControl(CNUVControl* pControl)
     if (pControl->GetCloseSubMenuOnClick())
         CloseAllPopups();
     if (nID == 0 || !pOwner || !pOwner->IsWindow())
+        return;
+    // The window buttons and system menu of a maximized document act on that document.
+    if (CNUVMenuBar* pMenuBar = GetMenuBar(); pMenuBar && pMenuBar->ExecuteWindowCommand(nID))
         return;
     if (m_nTrackFlags & TPM_NONOTIFY && m_bTrackingLoop)
         return;

@@ -34,6 +34,9 @@ public:
     // command (35001) and whether it lays out right to left.
     virtual void BindSite(CWnd* pSite);
     CWnd* GetSite() const { return m_pSite; }
+    // The bar's controls take the shortcut texts of their commands from the shortcut manager
+    // (none in context menus unless the options ask for them).
+    void UpdateShortcutTexts(CNUVCommandBar* pBar);
     // Creates the four dock bars along the frame's edges; throws the framework's memory exception
     // when a window cannot be made.
     void CreateDockBars();

@@ -5,6 +5,7 @@
 #include "commandbars/win/NUVCommandBar.h"
 #include "commandbars/win/NUVCommandBars.h"
 #include "commandbars/win/NUVToolBar.h"
+#include "commandbars/NUVDockLayout.h"
 #include "framework/win/DC.h"
 
 IMPLEMENT_DYNAMIC(CNUVDockBar, CControlBar)
@@ -61,39 +62,62 @@ CSize CNUVDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
     return CalcDynamicLayout(m_nLastLength, (bStretch ? LM_STRETCH : 0) | (bHorz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK));
 }
 
+namespace
+{
+// A docked toolbar as the row layout sees it.
+class CDockedToolBar : public INUVDockedBar
+{
+public:
+    explicit CDockedToolBar(CNUVToolBar* pBar) : m_pBar(pBar) {}
+    CSize CalcBarLayout(int nLength, DWORD dwMode) override { return m_pBar->CalcDynamicLayout(nLength, dwMode); }
+    BOOL CanHideControls() const override { return m_pBar->m_bShowExpandButton; }
+    BOOL IsStretched() const override { return (m_pBar->m_dwStyle & NUV_CBRS_STRETCH) != 0; }
+    CRect GetPreferredRect() const override { return m_pBar->m_rcDocked; }
+    CNUVToolBar* GetBar() const { return m_pBar; }
+
+private:
+    CNUVToolBar* m_pBar;
+};
+}
+
 CSize CNUVDockBar::CalcDynamicLayout(int nLength, DWORD dwMode)
 {
     m_nLastLength = nLength;
-    const BOOL bHorizontal = IsHorizontal();
-    int nOffset = 0;
-    int nRowThickness = 0;
-    int nPos = 0;
-    for (size_t i = 1; i < m_arBars.size(); i++)
+    std::vector<CDockedToolBar> arDocked;
+    arDocked.reserve(m_arBars.size());
+    std::vector<INUVDockedBar*> arRows;
+    for (CNUVToolBar* pBar : m_arBars)
     {
-        CNUVToolBar* pBar = m_arBars[i];
         if (!pBar)
+            arRows.push_back(nullptr);
+        else if (pBar->m_hWnd && pBar->IsVisible())
         {
-            nOffset += nRowThickness;
-            nRowThickness = 0;
-            nPos = 0;
-            continue;
+            arDocked.emplace_back(pBar);
+            arRows.push_back(&arDocked.back());
         }
-        if (!pBar->m_hWnd || !pBar->IsVisible())
-            continue;
-        const CSize sz = pBar->CalcDynamicLayout(nLength, bHorizontal ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
-        const CRect rc = bHorizontal ? CRect(CPoint(nPos, nOffset), sz) : CRect(CPoint(nOffset, nPos), sz);
-        nPos += bHorizontal ? sz.cx : sz.cy;
-        nRowThickness = std::max(nRowThickness, static_cast<int>(bHorizontal ? sz.cy : sz.cx));
+    }
+    const DWORD dwRowMode = (IsHorizontal() ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK) | (dwMode & LM_STRETCH);
+    std::vector<NUV_DOCK_PLACE> arPlaces;
+    const CSize sz = NUVCalcDockBarLayout(arRows, nLength, dwRowMode, /*bCommit=*/TRUE, &arPlaces);
+    // Move only the bars whose place changed, all at once.
+    HDWP hDefer = ::BeginDeferWindowPos(static_cast<int>(arPlaces.size()));
+    for (const NUV_DOCK_PLACE& place : arPlaces)
+    {
+        CNUVToolBar* pBar = static_cast<CDockedToolBar*>(place.pBar)->GetBar();
         CRect rcNow;
         pBar->GetWindowRect(&rcNow);
         ScreenToClient(&rcNow);
-        if (rcNow != rc)
-            pBar->MoveWindow(rc, TRUE);
+        if (rcNow == place.rc)
+            continue;
+        if (hDefer)
+            hDefer = ::DeferWindowPos(hDefer, pBar->m_hWnd, nullptr, place.rc.left, place.rc.top, place.rc.Width(), place.rc.Height(),
+                                      SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            pBar->MoveWindow(place.rc, TRUE);
     }
-    const int nThickness = nOffset + nRowThickness;
-    if (dwMode & LM_HORZDOCK || (!(dwMode & LM_VERTDOCK) && bHorizontal))
-        return CSize((dwMode & LM_STRETCH) ? nLength : 0, nThickness);
-    return CSize(nThickness, (dwMode & LM_STRETCH) ? nLength : 0);
+    if (hDefer)
+        ::EndDeferWindowPos(hDefer);
+    return sz;
 }
 
 void CNUVDockBar::OnUpdateCmdUI(CFrameWnd*, BOOL)

@@ -108,6 +108,8 @@ BOOL CNUVPopupBar::Popup(int x, int y, const CRect* prcExclude, UINT nFlags)
         if (pFrame)
             OnUpdateCmdUI(pFrame, TRUE);
     }
+    if (m_pCommandBars)
+        m_pCommandBars->UpdateShortcutTexts(this);
     if (!m_hWnd)
     {
         const DWORD dwExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | (m_pCommandBars && m_pCommandBars->m_bRightToLeft ? WS_EX_LAYOUTRTL : 0);

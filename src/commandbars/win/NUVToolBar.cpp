@@ -4,6 +4,7 @@
 #include "commandbars/themes/NUVImageDraw.h"
 #include "commandbars/win/NUVCommandBars.h"
 #include "commandbars/win/NUVDockBar.h"
+#include "commandbars/win/NUVPopupBar.h"
 #include "common/NUVPropExchange.h"
 
 IMPLEMENT_DYNCREATE(CNUVToolBar, CNUVCommandBar)
@@ -123,4 +124,80 @@ void CNUVToolBar::DoPropExchange(CNUVPropExchange* pPX)
         pPX->ExchangeBool("ContextMenuPresent", m_bContextMenuPresent, TRUE);
     if (nSchema > 16)
         pPX->ExchangeBool("CustomizeDialogPresent", m_bCustomizeDialogPresent, TRUE);
+}
+
+CSize CNUVToolBar::CalcDynamicLayout(int nLength, DWORD dwMode)
+{
+    const BOOL bDocked = (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) != 0;
+    if (!m_bShowExpandButton || !bDocked)
+    {
+        if (dwMode & LM_COMMIT)
+            m_bExpandShown = FALSE;
+        return CNUVCommandBar::CalcDynamicLayout(nLength, dwMode);
+    }
+    NUV_BAR_PAINT bar = GetPaintInfo();
+    const NUV_BAR_LAYOUT_REQUEST request = MakeLayoutRequest(nLength, dwMode, bar);
+    std::vector<NUV_BAR_LAYOUT_ITEM> arItems;
+    MeasureControls(arItems, bar);
+    const CNUVCommandBarsOptions* pOptions = m_pCommandBars ? m_pCommandBars->GetCommandBarsOptions() : nullptr;
+    const NUV_EXPAND_LAYOUT layout = NUVCalcExpandLayout(arItems, GetLayoutMetrics(bar), request, pOptions && pOptions->m_bShowExpandButtonAlways);
+    if (dwMode & LM_COMMIT)
+    {
+        CommitLayout(arItems);
+        m_bExpandShown = layout.bExpandButton;
+        m_rcExpand = layout.rcExpand;
+    }
+    return layout.sz;
+}
+
+void CNUVToolBar::DrawCommandBar(CDC* pDC, const CRect& rcClient)
+{
+    CNUVCommandBar::DrawCommandBar(pDC, rcClient);
+    if (!m_bExpandShown || m_rcExpand.IsRectEmpty())
+        return;
+    // A small arrow pointing down, darker when something is hidden behind it.
+    BOOL bHidden = FALSE;
+    for (int i = 0; i < m_pControls->GetCount() && !bHidden; i++)
+        bHidden = (m_pControls->GetAt(i)->GetHideFlags() & NUV_HIDE_WRAP) != 0;
+    const COLORREF clr = ::GetSysColor(bHidden ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const int x = static_cast<int>(m_rcExpand.left + (m_rcExpand.Width() - 5) / 2);
+    const int y = static_cast<int>(m_rcExpand.bottom - 8);
+    for (int i = 0; i < 3; i++)
+        pDC->FillSolidRect(CRect(x + i, y + i, x + 5 - i, y + i + 1), clr);
+}
+
+void CNUVToolBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_bExpandShown && m_rcExpand.PtInRect(point))
+    {
+        ShowExpandPopup();
+        return;
+    }
+    CNUVCommandBar::OnLButtonDown(nFlags, point);
+}
+
+void CNUVToolBar::ShowExpandPopup()
+{
+    if (!m_pCommandBars || !m_hWnd)
+        return;
+    auto* pPopup = new CNUVPopupBar;
+    pPopup->SetCommandBars(m_pCommandBars);
+    for (int i = 0; i < m_pControls->GetCount(); i++)
+    {
+        CNUVControl* pControl = m_pControls->GetAt(i);
+        if (!(pControl->GetHideFlags() & NUV_HIDE_WRAP) || !pControl->IsVisible(NUV_HIDE_WRAP))
+            continue;
+        CNUVControl* pCopy = pPopup->GetControls()->Add(pControl->GetType(), pControl->GetID(), "", -1, /*bTemporary=*/TRUE);
+        if (pCopy)
+            pCopy->Copy(pControl, /*bRecursive=*/TRUE);
+    }
+    if (pPopup->GetControls()->GetCount() > 0)
+    {
+        CRect rcExclude = m_rcExpand;
+        ClientToScreen(&rcExclude);
+        const BOOL bHorizontal = IsHorizontal();
+        m_pCommandBars->TrackPopupBar(pPopup, 0, bHorizontal ? rcExclude.left : rcExclude.right,
+                                      bHorizontal ? rcExclude.bottom : rcExclude.top, m_pCommandBars->GetSite(), &rcExclude);
+    }
+    pPopup->InternalRelease();
 }

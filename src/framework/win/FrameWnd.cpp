@@ -380,6 +380,13 @@ void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
 
 CWnd* CFrameWnd::GetMessageBar()
 {
+    // The frame's own bar before a deeper one: a document frame inside the MDI client has a bar
+    // with the same id.
+    if (const HWND hBar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR))
+    {
+        if (CWnd* pBar = FromHandlePermanent(hBar))
+            return pBar;
+    }
     return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
 }
 
