@@ -7,6 +7,7 @@
 
 #include "framework/base/String.h"
 #include "framework/base/Types.h"
+#include "framework/base/VirtualKeys.h"
 
 // Flag bits of a key combination: the platform's accelerator flags plus the Windows key.
 constexpr BYTE NUV_ACCEL_VIRTKEY = 0x01;
@@ -15,15 +16,6 @@ constexpr BYTE NUV_ACCEL_SHIFT = 0x04;
 constexpr BYTE NUV_ACCEL_CONTROL = 0x08;
 constexpr BYTE NUV_ACCEL_ALT = 0x10;
 constexpr BYTE NUV_ACCEL_WINKEY = 0x20;
-
-// Key codes the texts name.
-constexpr WORD NUV_VK_CANCEL = 3;   // named "Ctrl+Break" by itself
-constexpr WORD NUV_VK_TAB = 9;
-constexpr WORD NUV_VK_SHIFT = 16;
-constexpr WORD NUV_VK_CONTROL = 17;
-constexpr WORD NUV_VK_MENU = 18;
-constexpr WORD NUV_VK_ESCAPE = 27;
-constexpr WORD NUV_VK_LWIN = 91;
 
 // One key combination.
 struct NUV_SHORTCUTMANAGER_KEY
