@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "support/E2ETest.h"
 
@@ -211,4 +212,41 @@ TEST_F(CommandBarsTest, MenusToolbarAndStatusBarWorkByKeyboardAndMouse)
     EXPECT_EQ(strA, "alpha\r\n");
     EXPECT_TRUE(m_app.IsRunning());
     ASSERT_TRUE(m_app.Close());
+}
+
+TEST_F(CommandBarsTest, TheBarLayoutComesBackAtTheNextStartAndADamagedOneGivesTheDefaultLayout)
+{
+    // Closing the program stores the layout of its bars.
+    HWND hMain = StartAndCancelOpenDialog(m_app);
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_NE(FindBar(hMain, "Standard"), nullptr);
+    ASSERT_TRUE(m_app.Close());
+    DWORD dwBars = 0;
+    ASSERT_TRUE(ReadAppDword("CommandBars-Summary", "Bars", dwBars));
+    ASSERT_GE(dwBars, 1u);
+    DWORD dwBarId = 0;
+    int nStandard = -1;
+    for (DWORD i = 0; i < dwBars && nStandard < 0; i++)
+        if (ReadAppDword(("CommandBars-Bar" + std::to_string(i)).c_str(), "BarID", dwBarId) && dwBarId == 128)
+            nStandard = static_cast<int>(i);
+    ASSERT_GE(nStandard, 0) << "the \"Standard\" toolbar's record";
+    const std::string strRecord = "CommandBars-Bar" + std::to_string(nStandard);
+
+    // A hidden "Standard" stays hidden at the next start...
+    ASSERT_TRUE(WriteAppDword(strRecord.c_str(), "Visible", 0));
+    hMain = StartAndCancelOpenDialog(m_app);
+    ASSERT_NE(hMain, nullptr);
+    const HWND hHidden = FindBar(hMain, "Standard");
+    EXPECT_TRUE(!hHidden || !::IsWindowVisible(hHidden)) << "the stored layout hides the toolbar";
+    ASSERT_TRUE(m_app.Close());
+
+    // ... and a damaged layout is refused as a whole: the resources' layout comes back.
+    ASSERT_TRUE(WriteAppDword(strRecord.c_str(), "Visible", 0));
+    ASSERT_TRUE(WriteAppDword("CommandBars-Summary", "Bars", 2000000000u));
+    hMain = StartAndCancelOpenDialog(m_app);
+    ASSERT_NE(hMain, nullptr);
+    const HWND hShown = FindBar(hMain, "Standard");
+    ASSERT_NE(hShown, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(hShown));
+    EXPECT_TRUE(m_app.Close());
 }

@@ -32,20 +32,18 @@ public:
     }
     CNUVCommandBars* GetCommandBars() const { return m_pCommandBars; }
 
-    // The options to "%s-Options"; the bars' places and controls and the shortcuts are kept by the
-    // layout persistence. Nothing happens without a manager.
+    // The whole arrangement under the profile name: options, the toolbars' places, dock rows,
+    // status bar and the controls of customized bars (see CNUVCommandBars). Nothing happens
+    // without a manager.
     void SaveBarLayout(LPCTSTR pszProfileName)
     {
-        if (!m_pCommandBars)
-            return;
-        m_pCommandBars->OnSetPreviewMode(FALSE);
-        m_pCommandBars->StoreOptions(pszProfileName);
+        if (m_pCommandBars)
+            m_pCommandBars->SaveBarLayout(pszProfileName);
     }
     void LoadBarLayout(LPCTSTR pszProfileName, BOOL bSilent = FALSE)
     {
-        (void)bSilent;
         if (m_pCommandBars)
-            m_pCommandBars->RestoreOptions(pszProfileName);
+            m_pCommandBars->LoadBarLayout(pszProfileName, bSilent);
     }
 
     BOOL PreTranslateMessage(MSG* pMsg) override
