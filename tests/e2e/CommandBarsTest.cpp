@@ -156,6 +156,7 @@ TEST_F(CommandBarsTest, MenusToolbarAndStatusBarWorkByKeyboardAndMouse)
     EXPECT_EQ(CountDarkPixels(hMenuBar, rcButtonsArea), 0) << "window buttons without a document";
 
     // Alt, then F: the File menu opens from the keyboard with its first item hot; Escape closes it.
+    MovePointerAway();
     Activate(hMain);
     PressKey(VK_MENU);
     Settle(m_app.GetProcess(), 200);

@@ -478,7 +478,10 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
     PressKey('C', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
     bool bColumn = false;
-    EXPECT_EQ("el\r\nam\r\n", GetClipboardText(bColumn)) << "other programs get plain text";
+    std::string strCopied;
+    for (int i = 0; i < 20 && strCopied.empty(); i++, ::Sleep(100))
+        strCopied = GetClipboardText(bColumn);   // the copy may arrive late on a loaded machine
+    EXPECT_EQ("el\r\nam\r\n", strCopied) << "other programs get plain text";
     EXPECT_TRUE(bColumn) << "with the column mark";
     // Pasted at the end of "gamma" the block goes into rows 2 and 3 at one column.
     ClickClient(m_hEdit, X(6) + m_nCharWidth * 4, Y(2));

@@ -344,6 +344,11 @@ static void MovePointer(const POINT& pt)
     ::Sleep(150);
 }
 
+void MovePointerAway()
+{
+    MovePointer(POINT{::GetSystemMetrics(SM_CXSCREEN) - 5, ::GetSystemMetrics(SM_CYSCREEN) - 5});
+}
+
 void ClickClient(HWND hWnd, int x, int y, bool bRight)
 {
     POINT pt = {x, y};

@@ -69,6 +69,9 @@ bool ReadFileBytes(const std::string& strPath, std::string& strBytes);
 // Real input through the system's input queue.
 void PressKey(WORD wVirtualKey, bool bCtrl = false, bool bShift = false, bool bAlt = false);
 void TypeText(const std::string& strText);
+// Moves the pointer to the screen's bottom-right corner, away from the program's windows, so that
+// what opens next is not hovered by chance.
+void MovePointerAway();
 // Clicks at a point in the window's client coordinates.
 void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
 // Presses the left button at one point of the window and lets it go at another, moving through
