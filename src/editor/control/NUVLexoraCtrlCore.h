@@ -351,6 +351,8 @@ protected:
     int GetCaretWidth() const;
     BOOL IsCaretVirtual() const { return m_Options.m_bEnableVirtualSpace || m_nAutoIndentCol > 0; }
     void ClampTopRow();
+    // After an edit: the caret in view and told about, scroll bars, a repaint, the views told.
+    void ShowEditedCaret();
     // Horizontal offset change (not below 0) handed to the processor and the scroll bar.
     void SetScrollOffset(int nOffset);
     // Draws one row: gutter and text.

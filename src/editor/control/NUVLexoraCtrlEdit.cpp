@@ -135,6 +135,12 @@ void CNUVLexoraCtrlCore::FinishEdit(int nRowFrom, int nRowTo, int nAction, const
         m_Selection.Reset_str(m_nCurrentDocumentRow, m_nCurrentCol - 1);
     NotifyTextChanged(nRowFrom, nRowTo, nAction);
     UpdateGutterWidth();
+    ShowEditedCaret();
+    NotifyModifiedState();
+}
+
+void CNUVLexoraCtrlCore::ShowEditedCaret()
+{
     EnsureVisible(m_nCurrentDocumentRow, m_nDispCol);
     NotifyCaretMoved();
     UpdateScrollBars();
@@ -142,7 +148,6 @@ void CNUVLexoraCtrlCore::FinishEdit(int nRowFrom, int nRowTo, int nAction, const
     if (m_pHost)
         m_pHost->Redraw(TRUE);
     NotifyViewChanged(NUV_VIEWCHANGED_TEXT);
-    NotifyModifiedState();
 }
 
 // Keys.
@@ -662,12 +667,7 @@ void CNUVLexoraCtrlCore::FinishRowOperation(int nFirst, int nLast)
     m_nCurrentDocumentRow = posEnd.nLine;
     m_nCurrentCol = posEnd.nCol;
     m_nDispCol = CharPosToColumn(posEnd.nLine, posEnd.nCol);
-    EnsureVisible(m_nCurrentDocumentRow, m_nDispCol);
-    NotifyCaretMoved();
-    PlaceCaret();
-    if (m_pHost)
-        m_pHost->Redraw(TRUE);
-    NotifyViewChanged(NUV_VIEWCHANGED_TEXT);
+    ShowEditedCaret();
 }
 
 BOOL CNUVLexoraCtrlCore::IncreaseIndent()
@@ -1080,13 +1080,7 @@ BOOL CNUVLexoraCtrlCore::UndoRedo(BOOL bUndo, int nCount)
         m_nCurrentCol = std::min(m_nCurrentCol, GetDisplayRowChars(m_nCurrentDocumentRow) + 1);
     m_nDispCol = CharPosToColumn(m_nCurrentDocumentRow, m_nCurrentCol);
     m_Selection.Reset_str(m_nCurrentDocumentRow, m_nCurrentCol - 1);
-    EnsureVisible(m_nCurrentDocumentRow, m_nDispCol);
-    NotifyCaretMoved();
-    UpdateScrollBars();
-    PlaceCaret();
-    if (m_pHost)
-        m_pHost->Redraw(TRUE);
-    NotifyViewChanged(NUV_VIEWCHANGED_TEXT);
+    ShowEditedCaret();
     NotifyModifiedState();
     return bDone;
 }
