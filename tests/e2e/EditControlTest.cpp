@@ -599,6 +599,9 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
     gui.cbSize = sizeof(gui);
     if (::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hMain, nullptr), &gui) && (gui.flags & GUI_INMENUMODE))
         PressKey(VK_ESCAPE);   // Alt alone woke the menu bar
+    // Alt alone may also have put the menu bar into its keyboard mode, which would take Ctrl+C as a
+    // mnemonic; a click on the status bar ends that mode and changes nothing else.
+    ClickClient(::GetDlgItem(m_hChild, kStatusBarId), 5, 5);
     PressKey('C', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
     bool bColumn = false;
@@ -622,6 +625,61 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
 
     strSaved = SaveAndRead();
     EXPECT_EQ(strLong + "\r\ngammael\r\nalphaam beta!\r\n\tfoo\r\n\tbarext", strSaved);
+
+    // Reload Syntax with a scheme edited into something that colours nothing: the user is told,
+    // and the scheme as built comes in with the reload theme, whose plain text is magenta.
+    constexpr COLORREF kReloadPlainText = RGB(0xFF, 0x00, 0xFF);
+    RECT rcText = {};
+    EXPECT_EQ(ShotOfEdit(rcText).CountColor(rcText, kReloadPlainText), 0);
+    ::PostMessageA(m_hMain, WM_COMMAND, 32811, 0);   // Tools > Reload Syntax
+    HWND hEditor = m_app.WaitForWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    HWND hEditorText = ::GetDlgItem(hEditor, 1009);
+    EXPECT_NE(GetWindowTextOf(hEditorText).find("lexClass:"), std::string::npos) << "the scheme text to edit";
+    ClickChild(hEditorText);
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    PressKey(VK_END, /*bCtrl=*/true, /*bShift=*/true);
+    TypeText("not a scheme");
+    ClickChild(::GetDlgItem(hEditor, IDOK));
+    HWND hBox = WaitForMessageBox(m_app);
+    ASSERT_NE(hBox, nullptr);
+    EXPECT_NE(GetMessageBoxText(hBox).find("colours no '.cpp' file"), std::string::npos) << GetMessageBoxText(hBox);
+    Activate(hBox);
+    PressKey(VK_RETURN);
+    // Then the theme, kept as built with Cancel.
+    const HWND hSchemeEditor = hEditor;
+    for (int i = 0; i < 100 && (hEditor == hSchemeEditor || !hEditor); i++, ::Sleep(100))
+        hEditor = m_app.FindWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    EXPECT_NE(GetWindowTextOf(::GetDlgItem(hEditor, 1009)).find("SchemaName=Default"), std::string::npos) << "the theme text to edit";
+    ClickChild(::GetDlgItem(hEditor, IDCANCEL));
+    int nMagenta = 0;
+    for (int i = 0; i < 50 && nMagenta < 50; i++, ::Sleep(100))
+        nMagenta = ShotOfEdit(rcText).CountColor(rcText, kReloadPlainText);
+    EXPECT_GE(nMagenta, 50) << "the reload scheme and theme colour the text";
+
+    // ReloadSyntaxMode: the scheme confirmed as it is, then tab size 5 and tabs typed as spaces,
+    // both kept in the registry; the next Tab types spaces to column 6.
+    ::PostMessageA(m_hMain, WM_COMMAND, 32813, 0);   // Tools > ReloadSyntaxMode
+    hEditor = m_app.WaitForWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    ClickChild(::GetDlgItem(hEditor, IDOK));
+    DWORD dwTabSize = 0, dwTabWithSpace = 0;
+    for (int i = 0; i < 50 && !(dwTabSize == 5 && dwTabWithSpace == 1); i++, ::Sleep(100))
+    {
+        ReadAppDword("Settings", "TabSize", dwTabSize);
+        ReadAppDword("Settings", "TabWithSpace", dwTabWithSpace);
+    }
+    EXPECT_EQ(dwTabSize, 5u);
+    EXPECT_EQ(dwTabWithSpace, 1u);
+    EXPECT_EQ(m_app.FindWindow("#32770", nullptr), nullptr) << "no message: the scheme was good";
+    Activate(m_hMain);
+    ClickClient(m_hEdit, X(3), Y(1));
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    ASSERT_TRUE(WaitForPosition(Position(1, 1))) << m_strChildPane;
+    PressKey(VK_TAB);
+    EXPECT_TRUE(WaitForPosition(Position(1, 6))) << m_strChildPane;
+    EXPECT_EQ("     " + strLong + "\r\ngammael\r\nalphaam beta!\r\n\tfoo\r\n\tbarext", SaveAndRead());
 }
 
 TEST_F(EditingTest, TabWithSpaceTypesSpacesToTheNextStop)
