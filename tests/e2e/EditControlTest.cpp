@@ -689,8 +689,41 @@ TEST_F(EditingTest, TabWithSpaceTypesSpacesToTheNextStop)
     PressKey(VK_HOME, /*bCtrl=*/true);
     PressKey(VK_END);
     ASSERT_TRUE(WaitForPosition(Position(1, 3))) << m_strChildPane;
+    // The document window's last pane tells insert from overwrite; Insert switches.
+    auto WaitForModePane = [this](const std::string& strMode) {
+        std::string strShown;
+        for (int i = 0; i < 50 && strShown != strMode; i++, ::Sleep(100))
+            strShown = GetStatusBarPaneText(::GetDlgItem(m_hChild, kStatusBarId), 3);
+        return strShown;
+    };
+    EXPECT_EQ(WaitForModePane("INS"), "INS");
+    PressKey(VK_INSERT);
+    EXPECT_EQ(WaitForModePane("OVR"), "OVR");
+    PressKey(VK_INSERT);
+    EXPECT_EQ(WaitForModePane("INS"), "INS");
     PressKey(VK_TAB);
     TypeText("x");
     EXPECT_TRUE(WaitForPosition(Position(1, 6))) << m_strChildPane;
     EXPECT_EQ("ab  x\r\n", SaveAndRead());
+
+    // Shift+F10: the Edit menu opens as a popup inside the view; its Select All takes the whole text.
+    PressKey(VK_F10, /*bCtrl=*/false, /*bShift=*/true);
+    HWND hPopup = nullptr;
+    for (int i = 0; i < 50 && !hPopup; i++, ::Sleep(100))
+        hPopup = m_app.FindWindow("NUVPopupBar", nullptr);
+    ASSERT_NE(hPopup, nullptr) << "no context menu";
+    RECT rcPopup = {}, rcEdit = {};
+    ::GetWindowRect(hPopup, &rcPopup);
+    ::GetWindowRect(m_hEdit, &rcEdit);
+    EXPECT_TRUE(rcPopup.left >= rcEdit.left && rcPopup.left < rcEdit.right && rcPopup.top >= rcEdit.top && rcPopup.top < rcEdit.bottom)
+        << "the menu opens at the caret: " << rcPopup.left << "," << rcPopup.top;
+    PressKey('A');
+    for (int i = 0; i < 50 && ::IsWindowVisible(hPopup); i++)
+        ::Sleep(100);
+    PressKey('C', /*bCtrl=*/true);
+    bool bColumn = true;
+    std::string strCopied;
+    for (int i = 0; i < 20 && strCopied != "ab  x\r\n"; i++, ::Sleep(100))
+        strCopied = GetClipboardText(bColumn);
+    EXPECT_EQ(strCopied, "ab  x\r\n");
 }
