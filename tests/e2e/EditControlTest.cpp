@@ -417,11 +417,17 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
         if (hDoc != m_hChild)
             hSecondEdit = ::GetWindow(FindFirstPane(hDoc), GW_CHILD);
     ASSERT_NE(hSecondEdit, nullptr);
+    // Its picture counts once drawn: the band mostly white background.
     const RECT rcSecond = {0, 0, 200, 12};
-    const int nSecondPlain = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    int nSecondPlain = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    for (int i = 0; i < 50 && nSecondPlain > 200 * 12 / 2; i++, ::Sleep(100))
+        nSecondPlain = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    ASSERT_LT(nSecondPlain, 200 * 12 / 2) << "the new document is drawn";
     PressKey('8', /*bCtrl=*/true, /*bShift=*/true);
-    Settle(m_app.GetProcess(), 300);
-    EXPECT_GT(Ink(CaptureWindow(hSecondEdit), rcSecond), nSecondPlain + 4) << "the second document had no white space shown";
+    int nSecondWhite = 0;
+    for (int i = 0; i < 50 && nSecondWhite <= nSecondPlain + 4; i++, ::Sleep(100))
+        nSecondWhite = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    EXPECT_GT(nSecondWhite, nSecondPlain + 4) << "the second document had no white space shown";
 }
 
 TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtTheNextStart)
