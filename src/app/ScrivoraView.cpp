@@ -289,10 +289,12 @@ BOOL CScrivoraView::ReloadBuiltInSyntax(BOOL bEditTheme)
     strEdited = strTheme;
     if (bEditTheme && EditText(strEdited))
     {
-        if (strEdited.Trim().IsEmpty())
-            ShowMessage(AfxFormatString1(IDS_THEME_EMPTY, ""));
-        else
+        CString strBlank = strEdited;
+        CString strMessage;
+        if (!strBlank.Trim().IsEmpty())
             strTheme = strEdited;
+        else if (strMessage.LoadString(IDS_THEME_EMPTY))
+            ShowMessage(strMessage);
     }
     CWaitCursor wait;
     pEdit->UseBuiltInConfig(strScheme, strTheme, /*bEditScheme=*/FALSE, /*bEditTheme=*/FALSE);

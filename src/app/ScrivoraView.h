@@ -70,9 +70,8 @@ public:
     // configuration in force stays.
     void OnToolsReloadSyntaxIni();
 
-    // What the Reload commands need from the user; tests replace them. EditText shows the
-    // "Content editor" (FALSE: cancelled), AskConfigFile the Open dialog (FALSE: cancelled),
-    // ShowMessage a message box.
+    // What the Reload commands ask of the user: EditText shows the "Content editor" (FALSE:
+    // cancelled), AskConfigFile the Open dialog (FALSE: cancelled), ShowMessage a message box.
     virtual BOOL EditText(CString& strText);
     virtual BOOL AskConfigFile(CString& strPath);
     virtual void ShowMessage(const CString& strText);
