@@ -137,7 +137,7 @@ void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns, WPARAM v
 // end of the repaint it causes. The moves between keys are not timed.
 void MeasureTyping(HWND hEdit, const char* pszWhat, int nRuns)
 {
-    std::vector<double> ar;
+    std::vector<double> ar, arMessage;
     unsigned nSeed = 12345;
     for (int i = 0; i < nRuns; i++)
     {
@@ -148,10 +148,12 @@ void MeasureTyping(HWND hEdit, const char* pszWhat, int nRuns)
         ::RedrawWindow(hEdit, nullptr, nullptr, RDW_UPDATENOW);
         const double t = NowMs();
         ::SendMessageA(hEdit, WM_CHAR, 'x', 1);
+        arMessage.push_back(NowMs() - t);
         ::RedrawWindow(hEdit, nullptr, nullptr, RDW_UPDATENOW);
         ar.push_back(NowMs() - t);
     }
     Print(pszWhat, Summarize(ar), ar.size());
+    Print("  of which the character message alone", Summarize(arMessage), arMessage.size());
 }
 
 // Waits until the program has used (almost) no processor time for a second: its background parse
@@ -258,6 +260,7 @@ int main(int argc, char** argv)
         return 4;
     MeasureRepaints(hEdit, "dense code rows of 200 columns: full repaint", 100);
     MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
+    MeasureTyping(hEdit, "dense code rows of 200 columns (1 MB): a typed character", 100);
 
     hEdit = OpenForMeasuring(hMain, argv[3], 3);
     if (!hEdit)
@@ -289,10 +292,14 @@ int main(int argc, char** argv)
                         static_cast<size_t>(counters.WorkingSetSize >> 20), static_cast<size_t>(counters.PeakWorkingSetSize >> 20));
         ::CloseHandle(hProcess);
     }
-    // The typed headers are not saved.
+    // The typed documents are not saved: each question is answered No.
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
-    if (const HWND hAsk = app.WaitForWindow("#32770", nullptr, 20000))
-        ::PostMessageA(hAsk, WM_COMMAND, IDNO, 0);
+    for (int i = 0; i < 4 && app.IsRunning(); i++)
+    {
+        if (const HWND hAsk = app.WaitForWindow("#32770", nullptr, 10000))
+            ::PostMessageA(hAsk, WM_COMMAND, IDNO, 0);
+        ::Sleep(500);
+    }
     app.WaitForExit(60000);
     return 0;
 }
