@@ -169,11 +169,8 @@ void CNUVTabClientWnd::CWorkspace::OnSelectionChanged(CNUVTabManagerItem* pItem)
 
 void CNUVTabClientWnd::CWorkspace::OnNavigateButtonClick(CNUVTabManagerNavigateButton* pButton)
 {
-    if (pButton->m_nID != nuvTabButtonClose || !GetSelectedItem())
-        return;
-    const HWND hChild = static_cast<HWND>(GetSelectedItem()->m_hTabWnd);
-    if (::IsWindow(hChild))
-        ::SendMessageA(hChild, WM_CLOSE, 0, 0);
+    if (pButton->m_nID == nuvTabButtonClose)
+        m_pClient->CloseTab(GetSelectedItem());
 }
 
 CString CNUVTabClientWnd::CWorkspace::GetItemToolTip(const CNUVTabManagerItem* pItem) const
@@ -461,6 +458,10 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
     CNUVTabManagerItem* pAdded = nullptr;
     BOOL bChanged = FALSE;
     const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
+    // Windows without a tab, topmost first. Several appear at once when documents open while the
+    // frame is hidden (at start-up); they get their tabs from the bottom up, so that the newest,
+    // which lies on top, is placed last and ends up where a new tab goes.
+    std::vector<HWND> arNew;
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
     {
         CNUVTabManagerItem* pItem = m_pWorkspace->FindItem(hChild);
@@ -475,12 +476,10 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
             continue;
         if (!pItem)
         {
-            pItem = AddTabOf(hChild);
-            ::SendMessageA(hChild, NUV_TCN_TABCREATED, reinterpret_cast<WPARAM>(pItem), 0);
-            pAdded = pItem;
-            bChanged = TRUE;
+            arNew.push_back(hChild);
+            continue;
         }
-        else if (bRefreshCaptions)
+        if (bRefreshCaptions)
         {
             const CString strCaption = GetCaptionOf(hChild);
             if (strCaption != pItem->m_strCaption)
@@ -491,6 +490,16 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
         }
         arSeen.push_back(pItem);
         if (hChild == hActive)
+            pActiveItem = pItem;
+    }
+    for (auto it = arNew.rbegin(); it != arNew.rend(); ++it)
+    {
+        CNUVTabManagerItem* pItem = AddTabOf(*it);
+        ::SendMessageA(*it, NUV_TCN_TABCREATED, reinterpret_cast<WPARAM>(pItem), 0);
+        pAdded = pItem;
+        bChanged = TRUE;
+        arSeen.push_back(pItem);
+        if (*it == hActive)
             pActiveItem = pItem;
     }
     for (int i = m_pWorkspace->GetItemCount() - 1; i >= 0; i--)
@@ -515,6 +524,13 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
             m_pWorkspace->ScrollIntoView(pActiveItem);
     }
     m_bInSync = FALSE;
+}
+
+void CNUVTabClientWnd::CloseTab(CNUVTabManagerItem* pItem)
+{
+    const HWND hChild = pItem ? static_cast<HWND>(pItem->m_hTabWnd) : nullptr;
+    if (::IsWindow(hChild))
+        ::SendMessageA(hChild, WM_CLOSE, 0, 0);
 }
 
 void CNUVTabClientWnd::ActivateTab(CNUVTabManagerItem* pItem)
@@ -665,6 +681,16 @@ LRESULT CNUVTabClientWnd::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (!m_bCaptured)
             break;
         EndTracking(pt, TRUE);
+        return 0;
+    case WM_MBUTTONDOWN:
+        if (!IsInStrip(pt))
+            break;
+        return 0;
+    case WM_MBUTTONUP:
+        // A middle click closes the tab's window, as the framework closes it (asking to save).
+        if (!IsInStrip(pt) || m_bCaptured)
+            break;
+        CloseTab(m_pWorkspace->HitTest(pt));
         return 0;
     default:
         break;
@@ -880,6 +906,8 @@ LRESULT CNUVTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
     {
         BOOL bHandled = FALSE;
         const LRESULT lResult = OnMouseMessage(message, wParam, lParam, bHandled);
