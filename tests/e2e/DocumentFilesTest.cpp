@@ -52,6 +52,21 @@ std::string ActiveTitle(HWND hMain)
     return WithoutTrace(GetWindowTextOf(ActiveDocument(hMain)));
 }
 
+// What the active document's first view shows on the screen.
+std::vector<COLORREF> ActiveViewPixels(HWND hMain)
+{
+    std::vector<COLORREF> arPixels;
+    const HWND hView = FindFirstPane(ActiveDocument(hMain));
+    if (!hView)
+        return arPixels;
+    const Screenshot shot = CaptureWindow(hMain);
+    const RECT rc = ChildRectIn(hMain, hView);
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            arPixels.push_back(shot.GetPixel(x, y));
+    return arPixels;
+}
+
 // The tab strip drawn above the document windows, found on the screen. Points are in the MDI
 // client's client coordinates, where the strip lies above 0.
 struct TabStrip
@@ -223,10 +238,12 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
         EXPECT_EQ(GetTabToolTip(hClient), PathOf(arNewestFirst[i])) << "tab " << i;
     }
     EXPECT_EQ(ActiveTitle(hMain), "c.txt");
-    // A click on a tab activates its document.
+    const std::vector<COLORREF> arViewBefore = ActiveViewPixels(hMain);
+    // A click on a tab activates its document, and its text is what the view shows.
     ClickClient(hClient, strip.arTabs[1].x, strip.arTabs[1].y);
     Settle(m_app.GetProcess(), 300);
     EXPECT_EQ(ActiveTitle(hMain), "b.cpp");
+    EXPECT_NE(ActiveViewPixels(hMain), arViewBefore) << "the view still shows the document before";
     EXPECT_EQ(WithoutTrace(GetWindowTextOf(GetDocumentWindows(hMain).front())), "b.cpp");
     // The active-files button lists the documents in tab order; the third entry is a.txt.
     ClickClient(hClient, strip.ptActiveFiles.x, strip.ptActiveFiles.y);
@@ -244,7 +261,10 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
         arTitles.push_back(WithoutTrace(strTitle));
     std::sort(arTitles.begin(), arTitles.end());
     EXPECT_EQ(arTitles, (std::vector<std::string>{"a.txt", "b.cpp"}));
-    EXPECT_EQ(FindTabStrip(hClient).arTabs.size(), 2u);
+    size_t nTabsLeft = 0;
+    for (int nWait = 0; nWait < 20 && (nTabsLeft = FindTabStrip(hClient).arTabs.size()) != 2; nWait++)
+        Settle(m_app.GetProcess(), 100);   // the strip draws again after the window went
+    EXPECT_EQ(nTabsLeft, 2u);
 
     ASSERT_TRUE(m_app.Close());
     DWORD dwFilterIndex = 0;

@@ -420,27 +420,19 @@ CNUVTabManagerItem* CNUVTabClientWnd::AddTabOf(HWND hChild)
     return m_pWorkspace->AddTab(nIndex, GetCaptionOf(hChild), hChild, GetImageFor(hChild));
 }
 
-void CNUVTabClientWnd::RedrawAfterActivation()
+void CNUVTabClientWnd::SelectActiveTab()
 {
-    constexpr UINT kAll = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW;
-    BOOL bMaximized = FALSE;
-    const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized)));
-    if (!hActive || !bMaximized)
+    if (m_bInSync || !m_hWnd || !m_pFrame || !m_bTabsShown)
+        return;
+    const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
+    CNUVTabManagerItem* pItem = hActive ? m_pWorkspace->FindItem(hActive) : nullptr;
+    if (!pItem || !::IsWindowVisible(hActive))
     {
-        // Windows side by side may each have lost a part: all of them draw again.
-        ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+        SyncTabs(/*bRefreshCaptions=*/FALSE);   // captions are read again at idle time
         return;
     }
-    // A maximized window covers the others: the frame, its bars, the strip and that window draw
-    // again, and the hidden windows are not walked.
-    ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
-    for (HWND hChild = ::GetWindow(m_pFrame->m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-    {
-        if (hChild != m_hWnd && ::IsWindowVisible(hChild))
-            ::RedrawWindow(hChild, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
-    }
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
-    ::RedrawWindow(hActive, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+    m_pWorkspace->SelectTab(pItem);
+    m_pWorkspace->ScrollIntoView(pItem);
 }
 
 void CNUVTabClientWnd::SyncTabs()
@@ -731,8 +723,9 @@ void CNUVTabClientWnd::DrawStrip(HDC hWindowDC)
     for (int i = 0; i < m_pWorkspace->GetItemCount(); i++)
     {
         const CNUVTabManagerItem* pItem = m_pWorkspace->GetItem(i);
-        if (pItem->m_rcTab.IsRectEmpty())
-            continue;
+        if (pItem->m_rcTab.IsRectEmpty() || pItem->m_rcTab.right <= rcHeader.left || pItem->m_rcTab.left >= rcHeader.right ||
+            pItem->m_rcTab.bottom <= rcHeader.top || pItem->m_rcTab.top >= rcHeader.bottom)
+            continue;   // scrolled out of sight
         RECT rcTab = {pItem->m_rcTab.left, pItem->m_rcTab.top, pItem->m_rcTab.right, pItem->m_rcTab.bottom};
         if (pItem == pSelected)
         {
@@ -808,17 +801,10 @@ LRESULT CNUVTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MDIACTIVATE:
     {
-        // Activation without flicker: the frame draws once, at the end.
-        const BOOL bQuiet = m_bTabsShown && m_pFrame->m_hWnd && ::IsWindowVisible(m_pFrame->m_hWnd);
-        if (bQuiet)
-            ::SendMessageA(m_pFrame->m_hWnd, WM_SETREDRAW, FALSE, 0);
+        // The platform draws the activation itself. Switching the frame's drawing off meanwhile
+        // and drawing everything again after left the new window showing the old one's picture.
         const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-        if (bQuiet)
-        {
-            ::SendMessageA(m_pFrame->m_hWnd, WM_SETREDRAW, TRUE, 0);
-            RedrawAfterActivation();
-        }
-        SyncTabs(/*bRefreshCaptions=*/FALSE);   // captions are read again at idle time
+        SelectActiveTab();
         return lResult;
     }
     case WM_MDIDESTROY:

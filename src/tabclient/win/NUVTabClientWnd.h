@@ -120,8 +120,9 @@ protected:
 
 private:
     void SyncTabs(BOOL bRefreshCaptions);
-    // After an activation drawn with redrawing off: what may have lost its drawing draws again.
-    void RedrawAfterActivation();
+    // After an activation: the active window's tab is selected and scrolled into view without
+    // walking every window; a window without a tab yet brings all tabs in step.
+    void SelectActiveTab();
     CString GetCaptionOf(HWND hChild) const;
     CNUVTabManagerItem* AddTabOf(HWND hChild);
     // The offset from client coordinates to window coordinates.
