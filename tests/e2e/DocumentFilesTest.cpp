@@ -265,6 +265,7 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
     for (int nWait = 0; nWait < 20 && (nTabsLeft = FindTabStrip(hClient).arTabs.size()) != 2; nWait++)
         Settle(m_app.GetProcess(), 100);   // the strip draws again after the window went
     EXPECT_EQ(nTabsLeft, 2u);
+    MovePointerAway();   // no tab tooltip for whatever comes next
 
     ASSERT_TRUE(m_app.Close());
     DWORD dwFilterIndex = 0;
@@ -360,6 +361,7 @@ TEST_F(DocumentFilesTest, NewThenSaveProposesTheTitleAndWritesAnEmptyFile)
 TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
 {
     ASSERT_TRUE(WriteAppDword("Settings", "AutoReload", 1));
+    MovePointerAway();   // a pointer left where the tabs appear would show a tooltip over the text
     const std::string strPath = PathOf("watch.txt");
     ASSERT_TRUE(WriteFileBytes(strPath, "one\r\n"));
     const HWND hMain = StartAndOpen("\"watch.txt\"", 1);

@@ -750,8 +750,11 @@ void CNUVTabClientWnd::DrawStrip(HDC hWindowDC)
             rcText.left += m_pPaintManager->m_szImage.cx;
         }
         ::SetTextColor(hDC, pItem->m_bEnabled ? clrText : ::GetSysColor(COLOR_GRAYTEXT));
+        // A tab as wide as its measured caption shows it whole: the ellipsis is only for tabs
+        // narrowed by a width limit (it cut the last letter of captions that fitted).
+        const UINT nEllipsis = rcText.right - rcText.left < pItem->m_nCaptionWidth ? DT_END_ELLIPSIS : 0;
         ::DrawTextA(hDC, pItem->m_strCaption, pItem->m_strCaption.GetLength(), &rcText,
-                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_CENTER);
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_CENTER | nEllipsis);
     }
     ::SelectClipRgn(hDC, nullptr);
     ::DeleteObject(hClip);
