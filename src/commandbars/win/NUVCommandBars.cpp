@@ -545,6 +545,14 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && m_bAltPressSpoiled)
+        {
+            // The release of an Alt that went with a click or another key: no menu mode, as on
+            // Windows (Wine's default handling sends the command all the same).
+            m_bAltPressSpoiled = FALSE;
+            *pResult = 0;
+            return TRUE;
+        }
         if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && !IsTracking() && !m_bCustomizing &&
             !(::GetKeyState(VK_SHIFT) & 0x8000))
         {
@@ -582,6 +590,38 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return FALSE;
+}
+
+void CNUVCommandBars::NoteFrameInput(const MSG* pMsg)
+{
+    const BOOL bAltHeld = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    switch (pMsg->message)
+    {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (pMsg->wParam == VK_MENU || pMsg->wParam == VK_LMENU || pMsg->wParam == VK_RMENU)
+        {
+            if (!(pMsg->lParam & (1 << 30)))   // a new press, not the key's repeat
+                m_bAltPressSpoiled = FALSE;
+        }
+        else
+            m_bAltPressSpoiled = bAltHeld;   // F10 alone still opens the menu bar
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+        m_bAltPressSpoiled = bAltHeld;
+        break;
+    }
 }
 
 BOOL CNUVCommandBars::FilterFrameKey(MSG* pMsg)

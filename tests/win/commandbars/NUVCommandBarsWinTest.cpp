@@ -410,6 +410,103 @@ TEST_F(CommandBarsWinTest, AltTakesTheMenuBarIntoKeyboardModeAndTheArrowsOpenAMe
     EXPECT_FALSE(Bars()->IsTracking());
 }
 
+// Pumps as the program's own loop does: the frame sees each message before it is dispatched.
+void PumpThroughFrame(CFrameWnd* pFrame, DWORD dwMilliseconds)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < dwMilliseconds)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (!pFrame->PreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+    }
+}
+
+// Alt as the keyboard state shows it; posted key messages do not change that state.
+void SetAltHeld(bool bHeld)
+{
+    BYTE arState[256] = {};
+    ::GetKeyboardState(arState);
+    arState[VK_MENU] = arState[VK_LMENU] = bHeld ? 0x80 : 0;
+    ::SetKeyboardState(arState);
+}
+
+// Counts the SC_KEYMENU commands of Alt alone (or F10) that windows of this thread receive.
+int s_nKeyMenus = 0;
+LRESULT CALLBACK CountKeyMenu(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_KEYMENU && pMsg->lParam == 0)
+        s_nKeyMenus++;
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// A window that handles its mouse buttons itself, as the editor does.
+LRESULT CALLBACK TakesItsClicks(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        return 0;
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(CommandBarsWinTest, AClickWhileAltIsHeldKeepsTheReleaseOfAltFromWakingTheMenuBar)
+{
+    // Alt down, a click (an Alt+drag in the editor), Alt up. The editor keeps its clicks from the
+    // default handling, which under Wine then still sends SC_KEYMENU when Alt goes up; the menu
+    // bar must not take the keys that follow.
+    const HWND hFrame = m_pFrame->m_hWnd;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &TakesItsClicks;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NuvTestTakesClicks";
+    ::RegisterClassA(&wc);
+    const HWND hEditor = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100,
+                                           m_pFrame->m_hWndMDIClient, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hEditor, nullptr);
+    auto* pView = static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(1));
+    const HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountKeyMenu, nullptr, ::GetCurrentThreadId());
+    // Alt goes down, the editor may get a click, Alt goes up. Were the bar in keyboard mode then,
+    // Right and Down would open View and Escape end it.
+    auto PressAlt = [&](bool bClick)
+    {
+        s_nKeyMenus = 0;
+        SetAltHeld(true);
+        ::PostMessageA(hFrame, WM_SYSKEYDOWN, VK_MENU, 0x20380001);   // scan code 0x38, Alt context
+        if (bClick)
+        {
+            ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+            ::PostMessageA(hEditor, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+        }
+        PumpThroughFrame(m_pFrame, 50);
+        SetAltHeld(false);
+        ::PostMessageA(hFrame, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001u));
+        for (const WPARAM nKey : {VK_RIGHT, VK_DOWN, VK_ESCAPE})
+            ::PostMessageA(hFrame, WM_KEYDOWN, nKey, 0);
+        PumpThroughFrame(m_pFrame, 100);
+    };
+
+    PressAlt(/*bClick=*/true);
+    EXPECT_GE(s_nKeyMenus, 1) << "the release of Alt reached the frame as SC_KEYMENU";
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pView->GetCommandBar())->m_hWnd == nullptr) << "View was not opened";
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetTracking(), 0);
+    EXPECT_FALSE(Bars()->IsTracking());
+
+    // The next Alt pressed and released alone takes the bar into keyboard mode again.
+    PressAlt(/*bClick=*/false);
+    ::UnhookWindowsHookEx(hHook);
+    ::DestroyWindow(hEditor);
+    EXPECT_GE(s_nKeyMenus, 1);
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pView->GetCommandBar())->m_hWnd != nullptr) << "View was opened";
+    EXPECT_FALSE(Bars()->IsTracking());
+}
+
 TEST_F(CommandBarsWinTest, TheListOfToolbarsHidesAToolbarAndTheFrameLaysOutAgain)
 {
     const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
