@@ -111,11 +111,7 @@ protected:
     void SetUp() override
     {
         m_pFrame = new CBarsTestFrame;
-        const RECT rc = {0, 0, 900, 600};
-        ASSERT_TRUE(m_pFrame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, rc, nullptr, nullptr, 0, nullptr));
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        m_pFrame->UpdateWindow();
-        PumpMessages();
+        ASSERT_TRUE(CreateTestFrame(m_pFrame, "Bars", 900, 600));
     }
     void TearDown() override
     {
