@@ -503,6 +503,80 @@ TEST_F(CommandBarsWinTest, AClickWhileAltIsHeldKeepsTheReleaseOfAltFromWakingThe
     EXPECT_FALSE(Bars()->IsTracking());
 }
 
+// The menu bar's controls as "caption|caption|...", window buttons by their ids.
+std::string MenuBarCaptions(CNUVMenuBar* pBar)
+{
+    std::string strCaptions;
+    CNUVControls* pControls = pBar->GetControls();
+    for (int i = 0; i < pControls->GetCount(); i++)
+    {
+        const CNUVControl* pControl = pControls->GetAt(i);
+        if (!pControl->IsVisible())
+            continue;
+        strCaptions += strCaptions.empty() ? "" : "|";
+        strCaptions += pControl->IsTemporary() ? std::to_string(pControl->GetID()) : std::string(pControl->GetCaption().GetString());
+    }
+    return strCaptions;
+}
+
+TEST_F(CommandBarsWinTest, TheMenuBarFollowsTheDocumentMenuAndShowsTheButtonsOfAMaximizedDocument)
+{
+    CNUVMenuBar* pBar = m_pFrame->m_pMenuBar;
+    pBar->SetFlags(NUV_BARFLAG_SHOWMDISYSMENU);
+    const HWND hClient = m_pFrame->m_hWndMDIClient;
+    const std::string strFrameMenu = "&File|&View|&Tools|&Help";
+    EXPECT_EQ(MenuBarCaptions(pBar), strFrameMenu);
+    CNUVControls* pFrameControls = pBar->GetControls();
+
+    // A document comes: the client is given the document type's menu, the bar shows it.
+    const HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    const HMENU hDocMenu = ::LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_SCRIVOTYPE));
+    const HMENU hFrameMenu = ::LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hDocMenu), reinterpret_cast<LPARAM>(::GetSubMenu(hDocMenu, 4)));
+    const std::string strDocMenu = "&File|&Edit|&View|&Tools|&Window|&Help";
+    EXPECT_EQ(MenuBarCaptions(pBar), strDocMenu);
+    EXPECT_EQ(::GetMenu(m_pFrame->m_hWnd), nullptr) << "the frame shows no menu of its own";
+    CNUVControls* pDocControls = pBar->GetControls();
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &::DefMDIChildProcA;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "NuvTestMDIDocument";
+    ::RegisterClassA(&wc);
+    MDICREATESTRUCTA mcs = {wc.lpszClassName, "doc.txt", hInstance, 0, 0, 300, 200,
+                            WS_VISIBLE | WS_MAXIMIZE | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
+    const HWND hChild = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(hChild, nullptr);
+    const std::string strWithButtons = "9154|" + strDocMenu + "|9153|9152|9151";
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strWithButtons; })) << MenuBarCaptions(pBar);
+    // The icon first, the three buttons at the right end of the bar.
+    CNUVControls* pControls = pBar->GetControls();
+    CRect rcBar;
+    pBar->GetClientRect(&rcBar);
+    const CRect rcClose = pControls->GetAt(pControls->GetCount() - 1)->GetRect();
+    EXPECT_GT(rcClose.right, rcBar.right - 12) << rcClose.right << " of " << rcBar.right;
+    EXPECT_LT(pControls->GetAt(0)->GetRect().left, 12);
+
+    // Restored, the document has no buttons on the bar; maximized again, they come back.
+    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(hChild), 0);
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strDocMenu; })) << MenuBarCaptions(pBar);
+    ::SendMessageA(hClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hChild), 0);
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strWithButtons; })) << MenuBarCaptions(pBar);
+
+    // The close button closes the document; the frame's menu comes back, converted once per menu.
+    EXPECT_TRUE(pBar->ExecuteWindowCommand(NUV_ID_MENUBAR_CLOSE));
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !::IsWindow(hChild); }));
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strDocMenu; })) << MenuBarCaptions(pBar);
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hFrameMenu), 0);
+    EXPECT_EQ(MenuBarCaptions(pBar), strFrameMenu);
+    EXPECT_NE(pBar->GetControls(), pFrameControls) << "a menu handle the bar had not seen is converted";
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hDocMenu), 0);
+    EXPECT_EQ(pBar->GetControls(), pDocControls) << "the document menu is kept";
+    EXPECT_FALSE(pBar->ExecuteWindowCommand(NUV_ID_MENUBAR_CLOSE)) << "no document window";
+    ::DestroyMenu(hDocMenu);
+    ::DestroyMenu(hFrameMenu);
+}
+
 TEST_F(CommandBarsWinTest, TheListOfToolbarsHidesAToolbarAndTheFrameLaysOutAgain)
 {
     const HWND hBar = m_pFrame->m_pStandard->m_hWnd;
