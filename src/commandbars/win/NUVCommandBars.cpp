@@ -1032,6 +1032,7 @@ BOOL CNUVCommandBars::RouteTrackingMouse(const MSG& msg)
             if (m_nTrackFlags & TPM_RIGHTBUTTON)
                 pBar->SendMessage(WM_LBUTTONUP, 0, lClient);
             break;
+        case WM_MOUSEWHEEL: pBar->SendMessage(WM_MOUSEWHEEL, msg.wParam, msg.lParam); break;   // a tall popup scrolls
         }
         return TRUE;
     }

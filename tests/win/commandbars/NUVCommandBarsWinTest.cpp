@@ -4,7 +4,10 @@
 // (keys, a quit while tracking), the list of toolbars, the window list, preview mode, themes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Resource.h"
 #include "commandbars/NUVCommandBarsRes.h"
@@ -41,6 +44,10 @@ public:
     void OnCopy() { m_nCopy++; }
     void OnPaste() {}
     void OnNextBookmark() { m_nNextBookmark++; }
+    // Commands 1000 to 1999 of the test menus: enabled, and counted when run.
+    void OnTestItem(UINT) { m_nTestItems++; }
+    void OnUpdateTestItem(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+    int m_nTestItems = 0;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs) override
@@ -68,6 +75,8 @@ BEGIN_MESSAGE_MAP(CBarsTestFrame, CNUVMDIFrameWnd)
     ON_COMMAND(ID_EDIT_COPY, OnCopy)
     ON_COMMAND(ID_EDIT_PASTE, OnPaste)
     ON_COMMAND(ID_EDIT_NEXT_BOOKMARK, OnNextBookmark)
+    ON_COMMAND_RANGE(1000, 1999, OnTestItem)
+    ON_UPDATE_COMMAND_UI_RANGE(1000, 1999, OnUpdateTestItem)
 END_MESSAGE_MAP()
 
 // What the program's idle time does for a frame.
@@ -374,6 +383,141 @@ TEST_F(CommandBarsWinTest, AQuitWhileTrackingClosesThePopupsAndIsPostedAgain)
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
+    ::DestroyMenu(hMenu);
+}
+
+// The visible popup bar of this thread (an open menu); null when none is shown.
+CNUVPopupBar* FindShownPopup()
+{
+    HWND hFound = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char szClass[32] = {};
+            ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+            if (lstrcmpA(szClass, "NUVPopupBar") != 0 || !::IsWindowVisible(hWnd))
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound ? static_cast<CNUVPopupBar*>(CWnd::FromHandlePermanent(hFound)) : nullptr;
+}
+
+// A hidden window whose posted messages run steps inside a tracking loop, in the order they were
+// posted among the keys and mouse messages the steps post.
+class CTrackingProbe
+{
+public:
+    CTrackingProbe()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "NuvTestTrackingProbe";
+        ::RegisterClassA(&wc);
+        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, this);
+        ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CTrackingProbe() { ::DestroyWindow(m_hWnd); }
+    // Runs the step when the loop reaches this point of the queue.
+    void Post(std::function<void()> fnStep)
+    {
+        m_arSteps.push_back(std::move(fnStep));
+        ::PostMessageA(m_hWnd, WM_APP, m_arSteps.size() - 1, 0);
+    }
+    int m_nStepsRun = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* pThis = reinterpret_cast<CTrackingProbe*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (message == WM_APP && pThis && wParam < pThis->m_arSteps.size())
+        {
+            pThis->m_nStepsRun++;
+            const std::function<void()> fnStep = pThis->m_arSteps[wParam];   // steps post more steps
+            fnStep();
+            return 0;
+        }
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    HWND m_hWnd = nullptr;
+    std::vector<std::function<void()>> m_arSteps;
+};
+
+// TrackPopupMenu with TPM_RETURNCMD, ended after 20 s should the steps that drive it fail.
+CNUVCommandBars* s_pBarsToClose = nullptr;
+int TrackWithLimit(CNUVCommandBars* pBars, HMENU hMenu, int x, int y, CWnd* pOwner)
+{
+    s_pBarsToClose = pBars;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (s_pBarsToClose)
+            s_pBarsToClose->CloseAllPopups();
+    });
+    const int nChosen = pBars->TrackPopupMenu(hMenu, TPM_RETURNCMD, x, y, pOwner);
+    ::KillTimer(nullptr, nTimer);
+    s_pBarsToClose = nullptr;
+    return nChosen;
+}
+
+TEST_F(CommandBarsWinTest, AMenuTallerAndWiderThanTheScreenScrollsAndStaysOnTheWorkArea)
+{
+    // 300 items and one with a text of 3000 characters.
+    const HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 1999, std::string(3000, 'W').c_str());
+    for (int i = 0; i < 300; i++)
+        ::AppendMenuA(hMenu, MF_STRING, 1000 + i, ("Item " + std::to_string(i)).c_str());
+    MONITORINFO mi = {sizeof(mi)};
+    ::GetMonitorInfoA(::MonitorFromPoint(POINT{100, 100}, MONITOR_DEFAULTTONEAREST), &mi);
+    const CRect rcWork = ToCRect(mi.rcWork);
+    const HWND hFrame = m_pFrame->m_hWnd;
+    CTrackingProbe probe;
+    CNUVPopupBar* pPopup = nullptr;
+    CRect rcPopup;
+    // Where the control is in the band between the scroll areas; empty when it is not all there.
+    auto ShownRect = [&](int nIndex) {
+        CRect rcClient;
+        pPopup->GetClientRect(&rcClient);
+        const CRect rc = pPopup->GetControls()->GetAt(nIndex)->GetRect();
+        const bool bInBand = rc.top >= NUV_POPUP_SCROLLAREA && rc.bottom <= rcClient.bottom - NUV_POPUP_SCROLLAREA;
+        return bInBand ? rc : CRect();
+    };
+    probe.Post([&] {
+        pPopup = FindShownPopup();
+        ASSERT_NE(pPopup, nullptr);
+        pPopup->GetWindowRect(&rcPopup);
+        EXPECT_GT(pPopup->GetScrollLimit(), 0);
+        EXPECT_EQ(pPopup->GetScrollOffset(), 0);
+        EXPECT_FALSE(ShownRect(0).IsRectEmpty()) << "the first item shows below the top scroll area";
+        ::PostMessageA(hFrame, WM_KEYDOWN, VK_END, 0);
+        probe.Post([&] {
+            // End selects the last item and scrolls it into view.
+            EXPECT_EQ(pPopup->GetSelected(), 300);
+            EXPECT_EQ(pPopup->GetScrollOffset(), pPopup->GetScrollLimit());
+            EXPECT_FALSE(ShownRect(300).IsRectEmpty());
+            EXPECT_TRUE(ShownRect(0).IsRectEmpty());
+            // The wheel over the popup scrolls it back up.
+            const CPoint ptMiddle = rcPopup.CenterPoint();
+            ::PostMessageA(pPopup->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 100 * WHEEL_DELTA), MAKELPARAM(ptMiddle.x, ptMiddle.y));
+            probe.Post([&] {
+                EXPECT_EQ(pPopup->GetScrollOffset(), 0);
+                // Home and Up wrap to the last item again; Enter runs it.
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_HOME, 0);
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_UP, 0);
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        });
+    });
+    const int nChosen = TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame);
+    EXPECT_EQ(probe.m_nStepsRun, 3);
+    EXPECT_EQ(nChosen, 1299);
+    EXPECT_LE(rcPopup.Height(), rcWork.Height());
+    EXPECT_LE(rcPopup.Width(), rcWork.Width());
+    EXPECT_TRUE(rcWork.PtInRect(rcPopup.TopLeft()) && rcPopup.bottom <= rcWork.bottom && rcPopup.right <= rcWork.right)
+        << rcPopup.left << "," << rcPopup.top << " " << rcPopup.right << "," << rcPopup.bottom;
+    EXPECT_FALSE(Bars()->IsTracking());
+    EXPECT_EQ(FindShownPopup(), nullptr);
+    PumpMessages();
     ::DestroyMenu(hMenu);
 }
 
