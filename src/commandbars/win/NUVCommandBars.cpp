@@ -504,6 +504,18 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (!wParam)
             CloseAllPopups();
         break;
+    case WM_ACTIVATE:
+        // Another window of the program took the activation (and the keyboard): the open menus
+        // close, as they do when another program does. The bars' own windows never activate.
+        if (LOWORD(wParam) == WA_INACTIVE && IsTracking())
+        {
+            char szClass[16] = {};
+            const HWND hNext = reinterpret_cast<HWND>(lParam);
+            if (!hNext || !::GetClassNameA(hNext, szClass, sizeof(szClass)) ||
+                (lstrcmpA(szClass, "NUVPopupBar") != 0 && lstrcmpA(szClass, "NUVToolBar") != 0))
+                CloseAllPopups();
+        }
+        break;
     case WM_CANCELMODE:
         CloseAllPopups();
         break;

@@ -521,6 +521,74 @@ TEST_F(CommandBarsWinTest, AMenuTallerAndWiderThanTheScreenScrollsAndStaysOnTheW
     ::DestroyMenu(hMenu);
 }
 
+// A top-level window that counts the clicks it gets.
+int s_nOtherClicks = 0;
+LRESULT CALLBACK CountsClicks(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN)
+        s_nOtherClicks++;
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(CommandBarsWinTest, AMenuClosesCleanlyWhenAClickTheFocusOrTheApplicationGoElsewhere)
+{
+    const HMENU hMenu = ::CreatePopupMenu();
+    for (int i = 0; i < 5; i++)
+        ::AppendMenuA(hMenu, MF_STRING, 1000 + i, ("Item " + std::to_string(i)).c_str());
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &CountsClicks;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NuvTestOtherWindow";
+    ::RegisterClassA(&wc);
+    const HWND hOther = ::CreateWindowExA(0, wc.lpszClassName, "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200, 150,
+                                          nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hOther, nullptr);
+    s_nOtherClicks = 0;
+    const struct
+    {
+        const char* pszName;
+        std::function<void()> fnElsewhere;
+    } arCases[] = {
+        {"a click in another window", [&] { ::PostMessageA(hOther, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50)); }},
+        {"another window of the program activated", [&] { ::SetActiveWindow(hOther); }},
+        {"the focus taken by another window", [&] { ::SetFocus(hOther); }},
+        {"the application deactivated", [&] { m_pFrame->SendMessage(WM_ACTIVATEAPP, FALSE, 0); }},
+        {"the frame told to cancel modes", [&] { m_pFrame->SendMessage(WM_CANCELMODE); }},
+    };
+    for (const auto& elsewhere : arCases)
+    {
+        CTrackingProbe probe;
+        bool bWasTracking = false;
+        probe.Post([&] {
+            bWasTracking = Bars()->IsTracking() && FindShownPopup() != nullptr;
+            // Down makes the first item hot; then the input goes elsewhere; Enter would run the item.
+            ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+            probe.Post([&] {
+                elsewhere.fnElsewhere();
+                ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        });
+        const int nOldItems = m_pFrame->m_nTestItems;
+        const int nChosen = TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame);
+        EXPECT_TRUE(bWasTracking) << elsewhere.pszName;
+        EXPECT_EQ(probe.m_nStepsRun, 2) << elsewhere.pszName;
+        EXPECT_FALSE(Bars()->IsTracking()) << elsewhere.pszName;
+        EXPECT_EQ(FindShownPopup(), nullptr) << elsewhere.pszName;
+        PumpMessages();   // the key left over goes to the frame, not to a menu
+        EXPECT_EQ(nChosen, 0) << elsewhere.pszName;
+        EXPECT_EQ(m_pFrame->m_nTestItems, nOldItems) << elsewhere.pszName;
+        m_pFrame->SetActiveWindow();
+    }
+    EXPECT_EQ(s_nOtherClicks, 1) << "the click that ended the menu reached its window";
+
+    // The bars stay usable: the next menu tracks and runs its item.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame), 1000);
+    ::DestroyWindow(hOther);
+    ::DestroyMenu(hMenu);
+}
+
 TEST_F(CommandBarsWinTest, AMnemonicOnTheMenuBarOpensItsMenuAndEscapeClosesIt)
 {
     ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
