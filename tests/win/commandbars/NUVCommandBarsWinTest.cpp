@@ -589,6 +589,58 @@ TEST_F(CommandBarsWinTest, AMenuClosesCleanlyWhenAClickTheFocusOrTheApplicationG
     ::DestroyMenu(hMenu);
 }
 
+TEST_F(CommandBarsWinTest, AddOrRemoveButtonsInTheExpandPopupHidesAButtonOfTheBar)
+{
+    CNUVToolBar* pBar = m_pFrame->m_pStandard;
+    ASSERT_TRUE(pBar->IsExpandButtonShown());
+    CNUVControl* pFirst = pBar->GetControls()->GetAt(0);
+    const CRect rcSecondBefore = pBar->GetControls()->GetAt(1)->GetRect();
+    const HWND hFrame = m_pFrame->m_hWnd;
+    CTrackingProbe probe;
+    CString strAddRemove;
+    int nItems = 0;
+    bool bFirstChecked = false;
+    bool bFirstUnchecked = false;
+    probe.Post([&] {
+        CNUVPopupBar* pPopup = FindShownPopup();
+        ASSERT_NE(pPopup, nullptr);
+        CNUVControls* pControls = pPopup->GetControls();
+        strAddRemove = pControls->GetAt(pControls->GetCount() - 1)->GetCaption();
+        // End, Right: the submenu of the bar's buttons; Down, Enter: the first one is hidden.
+        for (const WPARAM nKey : {VK_END, VK_RIGHT})
+            ::PostMessageA(hFrame, WM_KEYDOWN, nKey, 0);
+        probe.Post([&, pControls] {
+            auto* pAddRemove = DYNAMIC_DOWNCAST(CNUVControlPopup, pControls->GetAt(pControls->GetCount() - 1));
+            ASSERT_NE(pAddRemove, nullptr);
+            auto* pSub = static_cast<CNUVPopupBar*>(pAddRemove->GetCommandBar());
+            ASSERT_TRUE(pSub && pSub->IsShown());
+            nItems = pSub->GetControls()->GetCount();
+            ASSERT_GT(nItems, 0);
+            bFirstChecked = pSub->GetControls()->GetAt(0)->GetChecked();
+            ::PostMessageA(hFrame, WM_KEYDOWN, VK_RETURN, 0);
+            probe.Post([&, pSub] {
+                bFirstUnchecked = !pSub->GetControls()->GetAt(0)->GetChecked() && pSub->IsShown();
+                for (int i = 0; i < 3; i++)
+                    ::PostMessageA(hFrame, WM_KEYDOWN, VK_ESCAPE, 0);
+            });
+        });
+    });
+    s_pBarsToClose = Bars();
+    pBar->ShowExpandPopup();
+    s_pBarsToClose = nullptr;
+    EXPECT_EQ(probe.m_nStepsRun, 3);
+    EXPECT_EQ(strAddRemove, CString("&Add or Remove Buttons"));
+    EXPECT_EQ(nItems, pBar->GetControls()->GetCount()) << "one item per button of the bar";
+    EXPECT_TRUE(bFirstChecked);
+    EXPECT_TRUE(bFirstUnchecked) << "the item is unchecked and the submenu stays open";
+    EXPECT_TRUE(pFirst->GetHideFlags() & NUV_HIDE_CUSTOMIZE);
+    EXPECT_FALSE(pFirst->IsVisible());
+    EXPECT_TRUE(Bars()->GetCommandBarsOptions()->m_bDirty);
+    PumpMessages();
+    EXPECT_LT(pBar->GetControls()->GetAt(1)->GetRect().left, rcSecondBefore.left) << "the bar closes the gap";
+    EXPECT_FALSE(Bars()->IsTracking());
+}
+
 TEST_F(CommandBarsWinTest, AMnemonicOnTheMenuBarOpensItsMenuAndEscapeClosesIt)
 {
     ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
