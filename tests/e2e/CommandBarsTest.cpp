@@ -212,6 +212,46 @@ TEST_F(CommandBarsTest, MenusToolbarAndStatusBarWorkByKeyboardAndMouse)
     ASSERT_TRUE(ReadFileBytes(PathOf("a.txt"), strA));
     EXPECT_EQ(strA, "alpha\r\n");
     EXPECT_TRUE(m_app.IsRunning());
+
+    // Text typed at the end of each document (Ctrl+Tab moves to the other one); one Ctrl+Shift+S
+    // writes both files.
+    const HWND hClient = FindChildByClass(hMain, "MDIClient");
+    ASSERT_NE(hClient, nullptr);
+    std::string strExpectA = "alpha\r\n";
+    std::string strExpectB = "beta\r\n";
+    const char* arTyped[2] = {"first", "second"};
+    HWND hFirst = nullptr;
+    for (const char* pszTyped : arTyped)
+    {
+        HWND hChild = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0));
+        if (hFirst)
+        {
+            PressKey(VK_TAB, /*bCtrl=*/true);
+            for (int i = 0; i < 50 && (hChild == hFirst || !hChild); i++, ::Sleep(100))
+                hChild = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDIGETACTIVE, 0, 0));
+            ASSERT_NE(hChild, hFirst) << "Ctrl+Tab did not move to the other document";
+        }
+        hFirst = hFirst ? hFirst : hChild;
+        const HWND hView = FindFirstPane(hChild);
+        const HWND hEdit = hView ? ::GetWindow(hView, GW_CHILD) : nullptr;
+        ASSERT_NE(hEdit, nullptr);
+        ClickClient(hEdit, 30, 8);
+        PressKey(VK_END, /*bCtrl=*/true);
+        TypeText(pszTyped);
+        Settle(m_app.GetProcess(), 300);
+        const bool bIsA = GetWindowTextOf(hChild).find("a.txt") != std::string::npos;
+        (bIsA ? strExpectA : strExpectB) += pszTyped;
+    }
+    PressKey('S', /*bCtrl=*/true, /*bShift=*/true);
+    std::string strB;
+    for (int i = 0; i < 50; i++, ::Sleep(100))
+    {
+        if (ReadFileBytes(PathOf("a.txt"), strA) && ReadFileBytes(PathOf("b.txt"), strB) && strA == strExpectA && strB == strExpectB)
+            break;
+    }
+    EXPECT_EQ(strA, strExpectA);
+    EXPECT_EQ(strB, strExpectB);
+    EXPECT_EQ(m_app.FindWindow("#32770", nullptr), nullptr) << "saving asked something";
     ASSERT_TRUE(m_app.Close());
 }
 

@@ -601,13 +601,7 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
     // Alt and a drag select a column block: columns 2 and 3 of rows 1 and 2.
     DragClient(m_hEdit, X(2), Y(1), X(4), Y(2), /*bAlt=*/true);
     Settle(m_app.GetProcess(), 200);
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof(gui);
-    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hMain, nullptr), &gui) && (gui.flags & GUI_INMENUMODE))
-        PressKey(VK_ESCAPE);   // Alt alone woke the menu bar
-    // Alt alone may also have put the menu bar into its keyboard mode, which would take Ctrl+C as a
-    // mnemonic; a click on the status bar ends that mode and changes nothing else.
-    ClickClient(::GetDlgItem(m_hChild, kStatusBarId), 5, 5);
+    // Releasing Alt after the drag leaves the menu bar asleep: Ctrl+C goes to the editor.
     PressKey('C', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
     bool bColumn = false;

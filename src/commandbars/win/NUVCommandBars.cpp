@@ -504,6 +504,18 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (!wParam)
             CloseAllPopups();
         break;
+    case WM_ACTIVATE:
+        // Another window of the program took the activation (and the keyboard): the open menus
+        // close, as they do when another program does. The bars' own windows never activate.
+        if (LOWORD(wParam) == WA_INACTIVE && IsTracking())
+        {
+            char szClass[16] = {};
+            const HWND hNext = reinterpret_cast<HWND>(lParam);
+            if (!hNext || !::GetClassNameA(hNext, szClass, sizeof(szClass)) ||
+                (lstrcmpA(szClass, "NUVPopupBar") != 0 && lstrcmpA(szClass, "NUVToolBar") != 0))
+                CloseAllPopups();
+        }
+        break;
     case WM_CANCELMODE:
         CloseAllPopups();
         break;
@@ -545,6 +557,14 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && m_bAltPressSpoiled)
+        {
+            // The release of an Alt that went with a click or another key: no menu mode, as on
+            // Windows (Wine's default handling sends the command all the same).
+            m_bAltPressSpoiled = FALSE;
+            *pResult = 0;
+            return TRUE;
+        }
         if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && !IsTracking() && !m_bCustomizing &&
             !(::GetKeyState(VK_SHIFT) & 0x8000))
         {
@@ -582,6 +602,38 @@ BOOL CNUVCommandBars::FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return FALSE;
+}
+
+void CNUVCommandBars::NoteFrameInput(const MSG* pMsg)
+{
+    const BOOL bAltHeld = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    switch (pMsg->message)
+    {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (pMsg->wParam == VK_MENU || pMsg->wParam == VK_LMENU || pMsg->wParam == VK_RMENU)
+        {
+            if (!(pMsg->lParam & (1 << 30)))   // a new press, not the key's repeat
+                m_bAltPressSpoiled = FALSE;
+        }
+        else
+            m_bAltPressSpoiled = bAltHeld;   // F10 alone still opens the menu bar
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+        m_bAltPressSpoiled = bAltHeld;
+        break;
+    }
 }
 
 BOOL CNUVCommandBars::FilterFrameKey(MSG* pMsg)
@@ -992,6 +1044,7 @@ BOOL CNUVCommandBars::RouteTrackingMouse(const MSG& msg)
             if (m_nTrackFlags & TPM_RIGHTBUTTON)
                 pBar->SendMessage(WM_LBUTTONUP, 0, lClient);
             break;
+        case WM_MOUSEWHEEL: pBar->SendMessage(WM_MOUSEWHEEL, msg.wParam, msg.lParam); break;   // a tall popup scrolls
         }
         return TRUE;
     }

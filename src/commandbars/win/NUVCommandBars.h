@@ -99,6 +99,10 @@ public:
     BOOL IsInPreview() const { return m_bInPreview; }
     // The frame's key messages; TRUE when consumed.
     BOOL FilterFrameKey(MSG* pMsg);
+    // Sees every input message of the frame's windows before anything handles it, so that a
+    // key or a mouse button pressed while Alt is held (an Alt+drag in the editor) keeps the
+    // release of Alt from taking the menu bar into keyboard mode.
+    void NoteFrameInput(const MSG* pMsg);
     // The frame's window messages; TRUE when handled (the frame stops).
     BOOL FilterFrameMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
@@ -133,6 +137,7 @@ public:
     BOOL m_bInPreview = FALSE;
     BOOL m_bCuesShown = TRUE;
     BOOL m_bCuesToggle = FALSE;
+    BOOL m_bAltPressSpoiled = FALSE;   // something else was pressed since Alt went down
     CNUVControl* m_pDragControl = nullptr;
     UINT m_nHelpContext = 0;
 

@@ -48,6 +48,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override
     {
+        if (m_pCommandBars)
+            m_pCommandBars->NoteFrameInput(pMsg);
         // Edit boxes keep their keys, except Tab, Enter and Escape.
         if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && pMsg->wParam != VK_TAB &&
             pMsg->wParam != VK_RETURN && pMsg->wParam != VK_ESCAPE)

@@ -83,6 +83,9 @@ CSize CNUVPopupBar::CalcDynamicLayout(int, DWORD dwMode)
         bFirst = FALSE;
     }
     ::ReleaseDC(nullptr, hScreen);
+    m_nContentHeight = y - rcBorders.top;
+    // A scrolling popup shows its controls from the bottom of the top scroll area on.
+    const int nScrollShift = m_nScrollMax > 0 ? NUV_POPUP_SCROLLAREA - rcBorders.top - m_nScrollPos : 0;
     const int nContentWidth = nCaptionWidth + (nShortcutWidth ? kShortcutGap + nShortcutWidth : 0) + kArrowColumn;
     if (dwMode & LM_COMMIT)
     {
@@ -90,6 +93,7 @@ CSize CNUVPopupBar::CalcDynamicLayout(int, DWORD dwMode)
         for (auto& [pControl, rc] : arRows)
         {
             rc.right = rc.left + nContentWidth;
+            rc.OffsetRect(0, nScrollShift);
             pControl->SetRect(rc);
             pControl->SetHideFlag(NUV_HIDE_WRAP, FALSE);
         }
@@ -116,17 +120,30 @@ BOOL CNUVPopupBar::Popup(int x, int y, const CRect* prcExclude, UINT nFlags)
         if (!CreateEx(dwExStyle, GetPopupBarClass(), "", kPopupStyle, 0, 0, 10, 10, pSite ? pSite->m_hWnd : nullptr, nullptr))
             return FALSE;
     }
-    const CSize sz = CalcDynamicLayout(0, LM_COMMIT);
+    m_nScrollPos = 0;
+    m_nScrollMax = 0;
+    KillTimer(NUV_TIMER_POPUPSCROLL);
+    m_nScrollDirection = 0;
+    CSize sz = CalcDynamicLayout(0, LM_COMMIT);
     if (nFlags & TPM_RIGHTALIGN)
         x -= sz.cx;
     if (nFlags & TPM_BOTTOMALIGN)
         y -= sz.cy;
     // Keep it on the monitor's work area; when it does not fit below (right of) the control it
-    // opened from, it opens above (left of) it instead.
+    // opened from, it opens above (left of) it instead. Taller than the work area it scrolls;
+    // wider (very long texts) it is cut at the work area's width.
     MONITORINFO mi = {sizeof(mi)};
     const POINT ptAt = {x, y};
     ::GetMonitorInfoA(::MonitorFromPoint(ptAt, MONITOR_DEFAULTTONEAREST), &mi);
     const CRect rcWork = ToCRect(mi.rcWork);
+    if (sz.cy > rcWork.Height() && rcWork.Height() > 3 * NUV_POPUP_SCROLLAREA)
+    {
+        sz.cy = rcWork.Height();
+        m_nScrollMax = std::max(1, m_nContentHeight - (static_cast<int>(sz.cy) - 2 * NUV_POPUP_SCROLLAREA));
+        CalcDynamicLayout(0, LM_COMMIT);
+    }
+    sz.cx = std::min<LONG>(sz.cx, std::max(rcWork.Width(), 1));
+    sz.cy = std::min<LONG>(sz.cy, std::max(rcWork.Height(), 1));
     if (x + sz.cx > rcWork.right)
         x = prcExclude && prcExclude->left - sz.cx >= rcWork.left && prcExclude->top != y ? prcExclude->left - sz.cx : rcWork.right - sz.cx;
     if (y + sz.cy > rcWork.bottom)
@@ -144,8 +161,10 @@ void CNUVPopupBar::Hide()
     if (m_hWnd)
     {
         KillTimer(NUV_TIMER_OPENPOPUP);
+        KillTimer(NUV_TIMER_POPUPSCROLL);
         ShowWindow(SW_HIDE);
     }
+    m_nScrollDirection = 0;
     m_nSelected = -1;
     m_nOpenPopup = -1;
     m_nHoverIndex = -1;
@@ -156,12 +175,89 @@ void CNUVPopupBar::DrawCommandBar(CDC* pDC, const CRect& rcClient)
     CNUVPaintManager* pPaint = GetPaintManager();
     const NUV_BAR_PAINT bar = GetPaintInfo();
     pPaint->FillCommandBar(pDC, rcClient, bar);
-    DrawControls(pDC, bar);
+    if (m_nScrollMax <= 0)
+        DrawControls(pDC, bar);
+    else
+    {
+        // The controls between the scroll areas; each area shows an arrow while it can scroll.
+        const int nSaved = ::SaveDC(pDC->m_hDC);
+        ::IntersectClipRect(pDC->m_hDC, rcClient.left, rcClient.top + NUV_POPUP_SCROLLAREA, rcClient.right,
+                            rcClient.bottom - NUV_POPUP_SCROLLAREA);
+        DrawControls(pDC, bar);
+        ::RestoreDC(pDC->m_hDC, nSaved);
+        const int xMid = (rcClient.left + rcClient.right) / 2;
+        for (const int nDirection : {-1, 1})
+        {
+            const BOOL bCanScroll = nDirection < 0 ? m_nScrollPos > 0 : m_nScrollPos < m_nScrollMax;
+            const int yMid = nDirection < 0 ? rcClient.top + NUV_POPUP_SCROLLAREA / 2 : rcClient.bottom - NUV_POPUP_SCROLLAREA / 2;
+            const POINT arArrow[3] = {{xMid - 4, yMid - 2 * nDirection}, {xMid + 4, yMid - 2 * nDirection}, {xMid, yMid + 2 * nDirection}};
+            const HBRUSH hBrush = ::GetSysColorBrush(bCanScroll ? COLOR_MENUTEXT : COLOR_GRAYTEXT);
+            const HGDIOBJ hOldBrush = ::SelectObject(pDC->m_hDC, hBrush);
+            const HGDIOBJ hOldPen = ::SelectObject(pDC->m_hDC, ::GetStockObject(NULL_PEN));
+            ::Polygon(pDC->m_hDC, arArrow, 3);
+            ::SelectObject(pDC->m_hDC, hOldPen);
+            ::SelectObject(pDC->m_hDC, hOldBrush);
+        }
+    }
     pPaint->DrawPopupBarFrame(pDC, rcClient);
+}
+
+int CNUVPopupBar::ScrollAreaAt(CPoint point) const
+{
+    if (m_nScrollMax <= 0 || !m_hWnd)
+        return 0;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    if (point.y < rcClient.top + NUV_POPUP_SCROLLAREA)
+        return -1;
+    if (point.y >= rcClient.bottom - NUV_POPUP_SCROLLAREA)
+        return 1;
+    return 0;
+}
+
+void CNUVPopupBar::ScrollTo(int nPos)
+{
+    nPos = std::clamp(nPos, 0, std::max(m_nScrollMax, 0));
+    if (nPos == m_nScrollPos)
+        return;
+    if (m_nOpenPopup >= 0 && m_pCommandBars)
+        m_pCommandBars->ClosePopupsAbove(this);
+    m_nOpenPopup = -1;
+    m_nScrollPos = nPos;
+    CalcDynamicLayout(0, LM_COMMIT);
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
+void CNUVPopupBar::ScrollIntoView(int nIndex)
+{
+    const CNUVControl* pControl = m_nScrollMax > 0 && m_hWnd ? m_pControls->GetAt(nIndex) : nullptr;
+    if (!pControl)
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rc = pControl->GetRect();
+    const int nTop = rcClient.top + NUV_POPUP_SCROLLAREA;
+    const int nBottom = rcClient.bottom - NUV_POPUP_SCROLLAREA;
+    if (rc.top < nTop)
+        ScrollTo(m_nScrollPos - (nTop - rc.top));
+    else if (rc.bottom > nBottom)
+        ScrollTo(m_nScrollPos + (rc.bottom - nBottom));
+}
+
+BOOL CNUVPopupBar::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    if (m_nScrollMax <= 0)
+        return FALSE;
+    // Three rows of a usual height per notch.
+    ScrollTo(m_nScrollPos - zDelta * 3 * 22 / WHEEL_DELTA);
+    return TRUE;
 }
 
 void CNUVPopupBar::SetSelected(int nIndex, BOOL bKeyboard)
 {
+    if (bKeyboard)
+        ScrollIntoView(nIndex);
     CNUVCommandBar::SetSelected(nIndex, bKeyboard);
     if (!m_hWnd)
         return;
@@ -183,6 +279,18 @@ void CNUVPopupBar::OnTimer(UINT_PTR nIDEvent)
         if (m_nHoverIndex >= 0 && m_nHoverIndex == m_nSelected)
             OpenSubPopup(m_nHoverIndex, FALSE);
         m_nHoverIndex = -1;
+        return;
+    }
+    if (nIDEvent == NUV_TIMER_POPUPSCROLL)
+    {
+        const int nBefore = m_nScrollPos;
+        if (m_nScrollDirection)
+            ScrollTo(m_nScrollPos + m_nScrollDirection * 8);
+        if (!m_nScrollDirection || m_nScrollPos == nBefore)
+        {
+            KillTimer(NUV_TIMER_POPUPSCROLL);
+            m_nScrollDirection = 0;
+        }
         return;
     }
     CNUVCommandBar::OnTimer(nIDEvent);
@@ -231,6 +339,18 @@ void CNUVPopupBar::ClickControl(CNUVControl* pControl, BOOL bKeyboard)
 
 void CNUVPopupBar::OnMouseMove(UINT, CPoint point)
 {
+    // Resting on a scroll area scrolls that way until the end or until the pointer leaves it.
+    const int nDirection = ScrollAreaAt(point);
+    if (nDirection != m_nScrollDirection)
+    {
+        m_nScrollDirection = nDirection;
+        if (nDirection)
+            SetTimer(NUV_TIMER_POPUPSCROLL, NUV_POPUPSCROLL_INTERVAL);
+        else
+            KillTimer(NUV_TIMER_POPUPSCROLL);
+    }
+    if (nDirection)
+        return;
     CNUVControl* pHit = m_pControls->HitTest(point);
     const int nIndex = pHit && pHit->GetType() != nuvControlLabel ? pHit->GetIndex() : -1;
     if (nIndex >= 0 && nIndex != m_nSelected)
@@ -239,6 +359,11 @@ void CNUVPopupBar::OnMouseMove(UINT, CPoint point)
 
 void CNUVPopupBar::OnLButtonDown(UINT, CPoint point)
 {
+    if (const int nDirection = ScrollAreaAt(point))
+    {
+        ScrollTo(m_nScrollPos + nDirection * 22);
+        return;
+    }
     CNUVControl* pHit = m_pControls->HitTest(point);
     if (pHit && pHit->GetType() == nuvControlSplitPopup && point.x >= pHit->GetRect().right - kArrowColumn)
         OpenSubPopup(pHit->GetIndex(), FALSE);
@@ -248,6 +373,8 @@ void CNUVPopupBar::OnLButtonDown(UINT, CPoint point)
 
 void CNUVPopupBar::OnLButtonUp(UINT, CPoint point)
 {
+    if (ScrollAreaAt(point))
+        return;
     CNUVControl* pHit = m_pControls->HitTest(point);
     if (!pHit || (NUVIsPopupType(pHit->GetType()) &&
                   !(pHit->GetType() == nuvControlSplitPopup && point.x < pHit->GetRect().right - kArrowColumn)))

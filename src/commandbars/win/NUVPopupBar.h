@@ -40,6 +40,13 @@ public:
     void SetSelected(int nIndex, BOOL bKeyboard = FALSE) override;
     void DoPropExchange(CNUVPropExchange* pPX) override;
 
+    // A popup taller than the work area scrolls its controls between two scroll areas at its top
+    // and bottom: the pixels scrolled off the top, and the most there can be (0: it fits).
+    int GetScrollOffset() const { return m_nScrollPos; }
+    int GetScrollLimit() const { return m_nScrollMax; }
+    // Scrolls to the offset (clamped); an open submenu closes.
+    void ScrollTo(int nPos);
+
     BOOL m_bTearOffPopup = FALSE;
     CString m_strTearOffCaption;
     UINT m_nTearOffId = 0;
@@ -57,11 +64,21 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+
+    // The scroll area at a client point: -1 the top one, 1 the bottom one, 0 none (or no scrolling).
+    int ScrollAreaAt(CPoint point) const;
+    // The selected control is scrolled fully into the band between the scroll areas.
+    void ScrollIntoView(int nIndex);
 
     CNUVControlPopup* m_pControlPopup = nullptr;   // not owned
     CWnd* m_pOwner = nullptr;                      // not owned
     int m_nShortcutColumn = 0;                     // set by layout
     int m_nHoverIndex = -1;                        // the control whose submenu opens after a pause
+    int m_nScrollPos = 0;                          // invariant: 0 <= m_nScrollPos <= m_nScrollMax
+    int m_nScrollMax = 0;                          // 0 while the popup fits on the work area
+    int m_nContentHeight = 0;                      // height of the controls, set by layout
+    int m_nScrollDirection = 0;                    // -1 up, 1 down while the pointer rests on a scroll area
 
     DECLARE_MESSAGE_MAP()
 };
@@ -69,3 +86,7 @@ protected:
 // Hover time before a submenu opens.
 constexpr UINT NUV_TIMER_OPENPOPUP = 112223;
 constexpr UINT NUV_OPENPOPUP_DELAY = 300;
+// Height of the scroll areas of a tall popup, and the step while the pointer rests on one.
+constexpr int NUV_POPUP_SCROLLAREA = 16;
+constexpr UINT NUV_TIMER_POPUPSCROLL = 112226;
+constexpr UINT NUV_POPUPSCROLL_INTERVAL = 50;

@@ -20,48 +20,8 @@ constexpr UINT kIdsCustomizeStatusBar = 9186;
 constexpr int kGripperWidth = 12;
 constexpr int kTopBorder = 2;
 constexpr int kPaneHeightPadding = 6;
-
-// A pane updated through the command route.
-class CStatusCmdUI : public CCmdUI
-{
-public:
-    CStatusCmdUI(CNUVStatusBar* pBar, int nIndex, UINT nID) : CCmdUI(nID), m_pBar(pBar) { m_nIndex = static_cast<UINT>(nIndex); }
-
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        CNUVStatusBarPane* pPane = m_pBar->GetPane(static_cast<int>(m_nIndex));
-        if (pPane && pPane->m_bEnabled != bOn)
-        {
-            pPane->m_bEnabled = bOn;
-            SetStyleBit(NUV_SBPS_DISABLED, !bOn);
-        }
-    }
-    void SetCheck(int nCheck) override
-    {
-        CCmdUI::SetCheck(nCheck);
-        SetStyleBit(NUV_SBPS_POPOUT, nCheck != 0);
-    }
-    void SetText(LPCTSTR pszText) override
-    {
-        CCmdUI::SetText(pszText);
-        m_pBar->SetPaneText(static_cast<int>(m_nIndex), pszText);
-    }
-
-private:
-    void SetStyleBit(UINT nBit, bool bSet)
-    {
-        UINT nID = 0;
-        UINT nStyle = 0;
-        int cx = 0;
-        m_pBar->GetPaneInfo(static_cast<int>(m_nIndex), nID, nStyle, cx);
-        const UINT nNewStyle = bSet ? (nStyle | nBit) : (nStyle & ~nBit);
-        if (nNewStyle != nStyle)
-            m_pBar->SetPaneInfo(static_cast<int>(m_nIndex), nID, nNewStyle, cx);
-    }
-
-    CNUVStatusBar* m_pBar;
-};
+static_assert(NUV_SBPS_POPOUT == SBPS_POPOUT && NUV_SBPS_DISABLED == SBPS_DISABLED,
+              "the pane update sets the framework's style bits");
 }
 
 CNUVStatusBarPane::~CNUVStatusBarPane()

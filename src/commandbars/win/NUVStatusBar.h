@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/win/ControlBar.h"
+#include "framework/win/StatusBar.h"
 #include "framework/win/Wnd.h"
 
 #include "commandbars/NUVStatusBarLayout.h"
@@ -46,6 +47,9 @@ class CNUVStatusBar : public CControlBar
 {
     DECLARE_DYNAMIC(CNUVStatusBar)
 public:
+    // A pane's update from the command route: enabled state, check (popped out) and text.
+    using CStatusCmdUI = CStatusCmdUIT<CNUVStatusBar>;
+
     CNUVStatusBar() = default;
     ~CNUVStatusBar() override;
 

@@ -1,5 +1,9 @@
 #include "commandbars/win/NUVToolBar.h"
 
+#include "commandbars/NUVControlButton.h"
+#include "commandbars/NUVControlPopup.h"
+#include "commandbars/NUVCommandBarsOptions.h"
+#include "commandbars/NUVCommandBarsRes.h"
 #include "commandbars/NUVImageManager.h"
 #include "commandbars/themes/NUVImageDraw.h"
 #include "commandbars/win/NUVCommandBars.h"
@@ -14,6 +18,59 @@ namespace
 constexpr DWORD kDockedStyle = 0x46000100;    // child, clip siblings and children, bar bit
 constexpr DWORD kFloatingStyle = 0x86000100;  // the same as a popup window
 constexpr int kMaxButtonExtent = 256;
+
+// The name of a bar's control in a list: its caption, else its tip, else the tip or prompt of its
+// command's string ("prompt\ntip"); empty when it has none.
+CString NameOfControl(const CNUVControl* pControl)
+{
+    CString strName = pControl->GetCaption();
+    if (strName.IsEmpty())
+        strName = pControl->GetTooltip();
+    CString strCommand;
+    if (strName.IsEmpty() && pControl->GetID() > 0 && strCommand.LoadString(static_cast<UINT>(pControl->GetID())))
+    {
+        const int nLine = strCommand.Find('\n');
+        strName = nLine >= 0 && nLine + 1 < strCommand.GetLength() ? strCommand.Mid(nLine + 1) : strCommand;
+    }
+    return strName;
+}
+
+// An item of the expand popup's "Add or Remove Buttons": checked while its control shows on the
+// bar; choosing it shows or hides the control there.
+class CControlAddRemoveItem : public CNUVControlButton
+{
+public:
+    CControlAddRemoveItem(CNUVToolBar* pBar, CNUVControl* pTarget) : m_pBar(pBar), m_ptrTarget(CNUVControlPtr::AddRef(pTarget))
+    {
+        m_nType = nuvControlButton;
+        m_nId = pTarget->GetID();
+        SetCaption(NameOfControl(pTarget));
+        SetFlags(GetFlags() | NUV_CONTROLFLAG_MANUALUPDATE);
+        SetTemporary(TRUE);
+        SetCloseSubMenuOnClick(FALSE);
+        CNUVControl::SetChecked(!(pTarget->GetHideFlags() & NUV_HIDE_CUSTOMIZE));
+    }
+    void OnExecute() override
+    {
+        const BOOL bShow = (m_ptrTarget->GetHideFlags() & NUV_HIDE_CUSTOMIZE) != 0;
+        m_ptrTarget->SetHideFlag(NUV_HIDE_CUSTOMIZE, !bShow);
+        CNUVControl::SetChecked(bShow);
+        if (INUVCommandBarsHost* pHost = m_pBar->GetControls()->GetHost())
+        {
+            if (CNUVCommandBarsOptions* pOptions = pHost->GetOptions())
+                pOptions->m_bDirty = TRUE;
+            pHost->OnControlsChanged(m_pBar->GetControls());
+            pHost->RedrawControl(this);
+        }
+    }
+
+protected:
+    ~CControlAddRemoveItem() override = default;
+
+private:
+    CNUVToolBar* m_pBar;   // not owned; outlives the popup
+    CNUVControlPtr m_ptrTarget;
+};
 }
 
 BOOL NUVParseToolBarResource(const BYTE* pData, size_t nBytes, NUV_TOOLBAR_RESOURCE& toolbar)
@@ -190,6 +247,28 @@ void CNUVToolBar::ShowExpandPopup()
         CNUVControl* pCopy = pPopup->GetControls()->Add(pControl->GetType(), pControl->GetID(), "", -1, /*bTemporary=*/TRUE);
         if (pCopy)
             pCopy->Copy(pControl, /*bRecursive=*/TRUE);
+    }
+    const CNUVCommandBarsOptions* pOptions = m_pCommandBars->GetCommandBarsOptions();
+    if (m_pCommandBars->m_bCustomizable || (pOptions && pOptions->m_bShowExpandButtonAlways))
+    {
+        // "Add or Remove Buttons": every control of the bar, checked while it shows.
+        CString strCaption;
+        strCaption.LoadString(NUV_IDS_ADDORREMOVE);
+        CNUVControl* pAddRemove = pPopup->GetControls()->Add(nuvControlPopup, 0, "", -1, /*bTemporary=*/TRUE);
+        auto* pAddRemovePopup = DYNAMIC_DOWNCAST(CNUVControlPopup, pAddRemove);
+        if (pAddRemovePopup && pAddRemovePopup->GetCommandBarControls())
+        {
+            pAddRemove->SetCaption(strCaption.IsEmpty() ? CString("&Add or Remove Buttons") : strCaption);
+            pAddRemove->SetBeginGroup(pPopup->GetControls()->GetCount() > 1);
+            pAddRemove->SetFlags(pAddRemove->GetFlags() | NUV_CONTROLFLAG_MANUALUPDATE);
+            CNUVControls* pItems = pAddRemovePopup->GetCommandBarControls();
+            for (int i = 0; i < m_pControls->GetCount(); i++)
+            {
+                CNUVControl* pControl = m_pControls->GetAt(i);
+                if (!pControl->IsTemporary() && !NameOfControl(pControl).IsEmpty())
+                    pItems->InsertAt(new CControlAddRemoveItem(this, pControl));
+            }
+        }
     }
     if (pPopup->GetControls()->GetCount() > 0)
     {

@@ -21,44 +21,6 @@ LRESULT CStatusBar::OnSetMessageString(WPARAM, LPARAM lParam)
 
 namespace
 {
-// A status-bar pane updated from the command route.
-class CStatusCmdUI : public CCmdUI
-{
-public:
-    CStatusCmdUI(CStatusBar* pBar, UINT nIndex, UINT nID) : CCmdUI(nID), m_pBar(pBar) { m_nIndex = nIndex; }
-
-    void Enable(BOOL bOn) override
-    {
-        CCmdUI::Enable(bOn);
-        SetStyleBit(SBPS_DISABLED, !bOn);
-    }
-    void SetCheck(int nCheck) override
-    {
-        CCmdUI::SetCheck(nCheck);
-        SetStyleBit(SBPS_POPOUT, nCheck != 0);
-    }
-    void SetText(LPCTSTR pszText) override
-    {
-        CCmdUI::SetText(pszText);
-        if (m_pBar->GetPaneText(static_cast<int>(m_nIndex)) != CString(pszText))
-            m_pBar->SetPaneText(static_cast<int>(m_nIndex), pszText);
-    }
-
-private:
-    void SetStyleBit(UINT nBit, bool bSet)
-    {
-        UINT nID = 0;
-        UINT nStyle = 0;
-        int cx = 0;
-        m_pBar->GetPaneInfo(static_cast<int>(m_nIndex), nID, nStyle, cx);
-        const UINT nNewStyle = bSet ? (nStyle | nBit) : (nStyle & ~nBit);
-        if (nNewStyle != nStyle)
-            m_pBar->SetPaneInfo(static_cast<int>(m_nIndex), nID, nNewStyle, cx);
-    }
-
-    CStatusBar* m_pBar;
-};
-
 constexpr int kPaneGap = 8;   // pixels around a pane's text
 }
 
@@ -240,7 +202,7 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
         const UINT nID = m_arPanes[i].nID;
         if (nID == ID_SEPARATOR)
             continue;
-        CStatusCmdUI state(this, static_cast<UINT>(i), nID);
+        CStatusCmdUI state(this, i, nID);
         state.DoUpdate(pTarget, FALSE);
     }
 }

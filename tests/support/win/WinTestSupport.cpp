@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/win/DocTemplate.h"
+#include "framework/win/FrameWnd.h"
 
 #define ID_TEST_APP_COMMAND 104
 
@@ -77,6 +78,17 @@ void PumpMessages()
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }
+}
+
+bool CreateTestFrame(CFrameWnd* pFrame, const char* pszTitle, int cx, int cy)
+{
+    const RECT rc = {0, 0, cx, cy};
+    if (!pFrame->Create(nullptr, pszTitle, WS_OVERLAPPEDWINDOW, rc, nullptr, nullptr, 0, nullptr))
+        return false;
+    pFrame->ShowWindow(SW_SHOWNA);
+    pFrame->UpdateWindow();
+    PumpMessages();
+    return true;
 }
 
 void CloseTestWorkspace()

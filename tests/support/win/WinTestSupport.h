@@ -7,6 +7,8 @@
 #include "framework/win/WinApp.h"
 #include "framework/win/WinHeaders.h"
 
+class CFrameWnd;
+
 // The application object of the test program. Tests install it as the main window's owner and
 // use its profile; it records the commands that reach it.
 class CTestApp : public CWinApp
@@ -40,6 +42,9 @@ private:
 
 // Runs the thread's messages until the queue is empty.
 void PumpMessages();
+// Creates a top-level test frame of the size at the screen's corner, shown without taking the
+// activation and painted once. FALSE when the window could not be made.
+bool CreateTestFrame(CFrameWnd* pFrame, const char* pszTitle, int cx, int cy);
 // Ends a test's workspace: closes every document without saving, destroys the application's main
 // window, drops the messages left behind (the quit message among them) and forgets the templates.
 void CloseTestWorkspace();

@@ -4,7 +4,10 @@
 // (keys, a quit while tracking), the list of toolbars, the window list, preview mode, themes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Resource.h"
 #include "commandbars/NUVCommandBarsRes.h"
@@ -41,6 +44,10 @@ public:
     void OnCopy() { m_nCopy++; }
     void OnPaste() {}
     void OnNextBookmark() { m_nNextBookmark++; }
+    // Commands 1000 to 1999 of the test menus: enabled, and counted when run.
+    void OnTestItem(UINT) { m_nTestItems++; }
+    void OnUpdateTestItem(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+    int m_nTestItems = 0;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs) override
@@ -68,6 +75,8 @@ BEGIN_MESSAGE_MAP(CBarsTestFrame, CNUVMDIFrameWnd)
     ON_COMMAND(ID_EDIT_COPY, OnCopy)
     ON_COMMAND(ID_EDIT_PASTE, OnPaste)
     ON_COMMAND(ID_EDIT_NEXT_BOOKMARK, OnNextBookmark)
+    ON_COMMAND_RANGE(1000, 1999, OnTestItem)
+    ON_UPDATE_COMMAND_UI_RANGE(1000, 1999, OnUpdateTestItem)
 END_MESSAGE_MAP()
 
 // What the program's idle time does for a frame.
@@ -111,11 +120,7 @@ protected:
     void SetUp() override
     {
         m_pFrame = new CBarsTestFrame;
-        const RECT rc = {0, 0, 900, 600};
-        ASSERT_TRUE(m_pFrame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, rc, nullptr, nullptr, 0, nullptr));
-        m_pFrame->ShowWindow(SW_SHOWNA);
-        m_pFrame->UpdateWindow();
-        PumpMessages();
+        ASSERT_TRUE(CreateTestFrame(m_pFrame, "Bars", 900, 600));
     }
     void TearDown() override
     {
@@ -381,6 +386,261 @@ TEST_F(CommandBarsWinTest, AQuitWhileTrackingClosesThePopupsAndIsPostedAgain)
     ::DestroyMenu(hMenu);
 }
 
+// The visible popup bar of this thread (an open menu); null when none is shown.
+CNUVPopupBar* FindShownPopup()
+{
+    HWND hFound = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            char szClass[32] = {};
+            ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+            if (lstrcmpA(szClass, "NUVPopupBar") != 0 || !::IsWindowVisible(hWnd))
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound ? static_cast<CNUVPopupBar*>(CWnd::FromHandlePermanent(hFound)) : nullptr;
+}
+
+// A hidden window whose posted messages run steps inside a tracking loop, in the order they were
+// posted among the keys and mouse messages the steps post.
+class CTrackingProbe
+{
+public:
+    CTrackingProbe()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "NuvTestTrackingProbe";
+        ::RegisterClassA(&wc);
+        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, this);
+        ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CTrackingProbe() { ::DestroyWindow(m_hWnd); }
+    // Runs the step when the loop reaches this point of the queue.
+    void Post(std::function<void()> fnStep)
+    {
+        m_arSteps.push_back(std::move(fnStep));
+        ::PostMessageA(m_hWnd, WM_APP, m_arSteps.size() - 1, 0);
+    }
+    int m_nStepsRun = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* pThis = reinterpret_cast<CTrackingProbe*>(::GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (message == WM_APP && pThis && wParam < pThis->m_arSteps.size())
+        {
+            pThis->m_nStepsRun++;
+            const std::function<void()> fnStep = pThis->m_arSteps[wParam];   // steps post more steps
+            fnStep();
+            return 0;
+        }
+        return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
+    HWND m_hWnd = nullptr;
+    std::vector<std::function<void()>> m_arSteps;
+};
+
+// TrackPopupMenu with TPM_RETURNCMD, ended after 20 s should the steps that drive it fail.
+CNUVCommandBars* s_pBarsToClose = nullptr;
+int TrackWithLimit(CNUVCommandBars* pBars, HMENU hMenu, int x, int y, CWnd* pOwner)
+{
+    s_pBarsToClose = pBars;
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 20000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (s_pBarsToClose)
+            s_pBarsToClose->CloseAllPopups();
+    });
+    const int nChosen = pBars->TrackPopupMenu(hMenu, TPM_RETURNCMD, x, y, pOwner);
+    ::KillTimer(nullptr, nTimer);
+    s_pBarsToClose = nullptr;
+    return nChosen;
+}
+
+TEST_F(CommandBarsWinTest, AMenuTallerAndWiderThanTheScreenScrollsAndStaysOnTheWorkArea)
+{
+    // 300 items and one with a text of 3000 characters.
+    const HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 1999, std::string(3000, 'W').c_str());
+    for (int i = 0; i < 300; i++)
+        ::AppendMenuA(hMenu, MF_STRING, 1000 + i, ("Item " + std::to_string(i)).c_str());
+    MONITORINFO mi = {sizeof(mi)};
+    ::GetMonitorInfoA(::MonitorFromPoint(POINT{100, 100}, MONITOR_DEFAULTTONEAREST), &mi);
+    const CRect rcWork = ToCRect(mi.rcWork);
+    const HWND hFrame = m_pFrame->m_hWnd;
+    CTrackingProbe probe;
+    CNUVPopupBar* pPopup = nullptr;
+    CRect rcPopup;
+    // Where the control is in the band between the scroll areas; empty when it is not all there.
+    auto ShownRect = [&](int nIndex) {
+        CRect rcClient;
+        pPopup->GetClientRect(&rcClient);
+        const CRect rc = pPopup->GetControls()->GetAt(nIndex)->GetRect();
+        const bool bInBand = rc.top >= NUV_POPUP_SCROLLAREA && rc.bottom <= rcClient.bottom - NUV_POPUP_SCROLLAREA;
+        return bInBand ? rc : CRect();
+    };
+    probe.Post([&] {
+        pPopup = FindShownPopup();
+        ASSERT_NE(pPopup, nullptr);
+        pPopup->GetWindowRect(&rcPopup);
+        EXPECT_GT(pPopup->GetScrollLimit(), 0);
+        EXPECT_EQ(pPopup->GetScrollOffset(), 0);
+        EXPECT_FALSE(ShownRect(0).IsRectEmpty()) << "the first item shows below the top scroll area";
+        ::PostMessageA(hFrame, WM_KEYDOWN, VK_END, 0);
+        probe.Post([&] {
+            // End selects the last item and scrolls it into view.
+            EXPECT_EQ(pPopup->GetSelected(), 300);
+            EXPECT_EQ(pPopup->GetScrollOffset(), pPopup->GetScrollLimit());
+            EXPECT_FALSE(ShownRect(300).IsRectEmpty());
+            EXPECT_TRUE(ShownRect(0).IsRectEmpty());
+            // The wheel over the popup scrolls it back up.
+            const CPoint ptMiddle = rcPopup.CenterPoint();
+            ::PostMessageA(pPopup->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 100 * WHEEL_DELTA), MAKELPARAM(ptMiddle.x, ptMiddle.y));
+            probe.Post([&] {
+                EXPECT_EQ(pPopup->GetScrollOffset(), 0);
+                // Home and Up wrap to the last item again; Enter runs it.
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_HOME, 0);
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_UP, 0);
+                ::PostMessageA(hFrame, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        });
+    });
+    const int nChosen = TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame);
+    EXPECT_EQ(probe.m_nStepsRun, 3);
+    EXPECT_EQ(nChosen, 1299);
+    EXPECT_LE(rcPopup.Height(), rcWork.Height());
+    EXPECT_LE(rcPopup.Width(), rcWork.Width());
+    EXPECT_TRUE(rcWork.PtInRect(rcPopup.TopLeft()) && rcPopup.bottom <= rcWork.bottom && rcPopup.right <= rcWork.right)
+        << rcPopup.left << "," << rcPopup.top << " " << rcPopup.right << "," << rcPopup.bottom;
+    EXPECT_FALSE(Bars()->IsTracking());
+    EXPECT_EQ(FindShownPopup(), nullptr);
+    PumpMessages();
+    ::DestroyMenu(hMenu);
+}
+
+// A top-level window that counts the clicks it gets.
+int s_nOtherClicks = 0;
+LRESULT CALLBACK CountsClicks(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN)
+        s_nOtherClicks++;
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(CommandBarsWinTest, AMenuClosesCleanlyWhenAClickTheFocusOrTheApplicationGoElsewhere)
+{
+    const HMENU hMenu = ::CreatePopupMenu();
+    for (int i = 0; i < 5; i++)
+        ::AppendMenuA(hMenu, MF_STRING, 1000 + i, ("Item " + std::to_string(i)).c_str());
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &CountsClicks;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NuvTestOtherWindow";
+    ::RegisterClassA(&wc);
+    const HWND hOther = ::CreateWindowExA(0, wc.lpszClassName, "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 200, 150,
+                                          nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hOther, nullptr);
+    s_nOtherClicks = 0;
+    const struct
+    {
+        const char* pszName;
+        std::function<void()> fnElsewhere;
+    } arCases[] = {
+        {"a click in another window", [&] { ::PostMessageA(hOther, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50)); }},
+        {"another window of the program activated", [&] { ::SetActiveWindow(hOther); }},
+        {"the focus taken by another window", [&] { ::SetFocus(hOther); }},
+        {"the application deactivated", [&] { m_pFrame->SendMessage(WM_ACTIVATEAPP, FALSE, 0); }},
+        {"the frame told to cancel modes", [&] { m_pFrame->SendMessage(WM_CANCELMODE); }},
+    };
+    for (const auto& elsewhere : arCases)
+    {
+        CTrackingProbe probe;
+        bool bWasTracking = false;
+        probe.Post([&] {
+            bWasTracking = Bars()->IsTracking() && FindShownPopup() != nullptr;
+            // Down makes the first item hot; then the input goes elsewhere; Enter would run the item.
+            ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+            probe.Post([&] {
+                elsewhere.fnElsewhere();
+                ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+            });
+        });
+        const int nOldItems = m_pFrame->m_nTestItems;
+        const int nChosen = TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame);
+        EXPECT_TRUE(bWasTracking) << elsewhere.pszName;
+        EXPECT_EQ(probe.m_nStepsRun, 2) << elsewhere.pszName;
+        EXPECT_FALSE(Bars()->IsTracking()) << elsewhere.pszName;
+        EXPECT_EQ(FindShownPopup(), nullptr) << elsewhere.pszName;
+        PumpMessages();   // the key left over goes to the frame, not to a menu
+        EXPECT_EQ(nChosen, 0) << elsewhere.pszName;
+        EXPECT_EQ(m_pFrame->m_nTestItems, nOldItems) << elsewhere.pszName;
+        m_pFrame->SetActiveWindow();
+    }
+    EXPECT_EQ(s_nOtherClicks, 1) << "the click that ended the menu reached its window";
+
+    // The bars stay usable: the next menu tracks and runs its item.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(TrackWithLimit(Bars(), hMenu, 100, 100, m_pFrame), 1000);
+    ::DestroyWindow(hOther);
+    ::DestroyMenu(hMenu);
+}
+
+TEST_F(CommandBarsWinTest, AddOrRemoveButtonsInTheExpandPopupHidesAButtonOfTheBar)
+{
+    CNUVToolBar* pBar = m_pFrame->m_pStandard;
+    ASSERT_TRUE(pBar->IsExpandButtonShown());
+    CNUVControl* pFirst = pBar->GetControls()->GetAt(0);
+    const CRect rcSecondBefore = pBar->GetControls()->GetAt(1)->GetRect();
+    const HWND hFrame = m_pFrame->m_hWnd;
+    CTrackingProbe probe;
+    CString strAddRemove;
+    int nItems = 0;
+    bool bFirstChecked = false;
+    bool bFirstUnchecked = false;
+    probe.Post([&] {
+        CNUVPopupBar* pPopup = FindShownPopup();
+        ASSERT_NE(pPopup, nullptr);
+        CNUVControls* pControls = pPopup->GetControls();
+        strAddRemove = pControls->GetAt(pControls->GetCount() - 1)->GetCaption();
+        // End, Right: the submenu of the bar's buttons; Down, Enter: the first one is hidden.
+        for (const WPARAM nKey : {VK_END, VK_RIGHT})
+            ::PostMessageA(hFrame, WM_KEYDOWN, nKey, 0);
+        probe.Post([&, pControls] {
+            auto* pAddRemove = DYNAMIC_DOWNCAST(CNUVControlPopup, pControls->GetAt(pControls->GetCount() - 1));
+            ASSERT_NE(pAddRemove, nullptr);
+            auto* pSub = static_cast<CNUVPopupBar*>(pAddRemove->GetCommandBar());
+            ASSERT_TRUE(pSub && pSub->IsShown());
+            nItems = pSub->GetControls()->GetCount();
+            ASSERT_GT(nItems, 0);
+            bFirstChecked = pSub->GetControls()->GetAt(0)->GetChecked();
+            ::PostMessageA(hFrame, WM_KEYDOWN, VK_RETURN, 0);
+            probe.Post([&, pSub] {
+                bFirstUnchecked = !pSub->GetControls()->GetAt(0)->GetChecked() && pSub->IsShown();
+                for (int i = 0; i < 3; i++)
+                    ::PostMessageA(hFrame, WM_KEYDOWN, VK_ESCAPE, 0);
+            });
+        });
+    });
+    s_pBarsToClose = Bars();
+    pBar->ShowExpandPopup();
+    s_pBarsToClose = nullptr;
+    EXPECT_EQ(probe.m_nStepsRun, 3);
+    EXPECT_EQ(strAddRemove, CString("&Add or Remove Buttons"));
+    EXPECT_EQ(nItems, pBar->GetControls()->GetCount()) << "one item per button of the bar";
+    EXPECT_TRUE(bFirstChecked);
+    EXPECT_TRUE(bFirstUnchecked) << "the item is unchecked and the submenu stays open";
+    EXPECT_TRUE(pFirst->GetHideFlags() & NUV_HIDE_CUSTOMIZE);
+    EXPECT_FALSE(pFirst->IsVisible());
+    EXPECT_TRUE(Bars()->GetCommandBarsOptions()->m_bDirty);
+    PumpMessages();
+    EXPECT_LT(pBar->GetControls()->GetAt(1)->GetRect().left, rcSecondBefore.left) << "the bar closes the gap";
+    EXPECT_FALSE(Bars()->IsTracking());
+}
+
 TEST_F(CommandBarsWinTest, AMnemonicOnTheMenuBarOpensItsMenuAndEscapeClosesIt)
 {
     ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -408,6 +668,177 @@ TEST_F(CommandBarsWinTest, AltTakesTheMenuBarIntoKeyboardModeAndTheArrowsOpenAMe
     EXPECT_EQ(m_pFrame->m_pMenuBar->GetTracking(), 0);
     EXPECT_EQ(m_pFrame->m_pMenuBar->GetSelected(), -1);
     EXPECT_FALSE(Bars()->IsTracking());
+}
+
+// Pumps as the program's own loop does: the frame sees each message before it is dispatched.
+void PumpThroughFrame(CFrameWnd* pFrame, DWORD dwMilliseconds)
+{
+    const DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < dwMilliseconds)
+    {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (!pFrame->PreTranslateMessage(&msg))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+    }
+}
+
+// Alt as the keyboard state shows it; posted key messages do not change that state.
+void SetAltHeld(bool bHeld)
+{
+    BYTE arState[256] = {};
+    ::GetKeyboardState(arState);
+    arState[VK_MENU] = arState[VK_LMENU] = bHeld ? 0x80 : 0;
+    ::SetKeyboardState(arState);
+}
+
+// Counts the SC_KEYMENU commands of Alt alone (or F10) that windows of this thread receive.
+int s_nKeyMenus = 0;
+LRESULT CALLBACK CountKeyMenu(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_KEYMENU && pMsg->lParam == 0)
+        s_nKeyMenus++;
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+// A window that handles its mouse buttons itself, as the editor does.
+LRESULT CALLBACK TakesItsClicks(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK)
+        return 0;
+    return ::DefWindowProcA(hWnd, message, wParam, lParam);
+}
+
+TEST_F(CommandBarsWinTest, AClickWhileAltIsHeldKeepsTheReleaseOfAltFromWakingTheMenuBar)
+{
+    // Alt down, a click (an Alt+drag in the editor), Alt up. The editor keeps its clicks from the
+    // default handling, which under Wine then still sends SC_KEYMENU when Alt goes up; the menu
+    // bar must not take the keys that follow.
+    const HWND hFrame = m_pFrame->m_hWnd;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &TakesItsClicks;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NuvTestTakesClicks";
+    ::RegisterClassA(&wc);
+    const HWND hEditor = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100,
+                                           m_pFrame->m_hWndMDIClient, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(hEditor, nullptr);
+    auto* pView = static_cast<CNUVControlPopup*>(m_pFrame->m_pMenuBar->GetControls()->GetAt(1));
+    const HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountKeyMenu, nullptr, ::GetCurrentThreadId());
+    // Alt goes down, the editor may get a click, Alt goes up. Were the bar in keyboard mode then,
+    // Right and Down would open View and Escape end it.
+    auto PressAlt = [&](bool bClick)
+    {
+        s_nKeyMenus = 0;
+        SetAltHeld(true);
+        ::PostMessageA(hFrame, WM_SYSKEYDOWN, VK_MENU, 0x20380001);   // scan code 0x38, Alt context
+        if (bClick)
+        {
+            ::PostMessageA(hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+            ::PostMessageA(hEditor, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+        }
+        PumpThroughFrame(m_pFrame, 50);
+        SetAltHeld(false);
+        ::PostMessageA(hFrame, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001u));
+        for (const WPARAM nKey : {VK_RIGHT, VK_DOWN, VK_ESCAPE})
+            ::PostMessageA(hFrame, WM_KEYDOWN, nKey, 0);
+        PumpThroughFrame(m_pFrame, 100);
+    };
+
+    PressAlt(/*bClick=*/true);
+    EXPECT_GE(s_nKeyMenus, 1) << "the release of Alt reached the frame as SC_KEYMENU";
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pView->GetCommandBar())->m_hWnd == nullptr) << "View was not opened";
+    EXPECT_EQ(m_pFrame->m_pMenuBar->GetTracking(), 0);
+    EXPECT_FALSE(Bars()->IsTracking());
+
+    // The next Alt pressed and released alone takes the bar into keyboard mode again.
+    PressAlt(/*bClick=*/false);
+    ::UnhookWindowsHookEx(hHook);
+    ::DestroyWindow(hEditor);
+    EXPECT_GE(s_nKeyMenus, 1);
+    EXPECT_TRUE(static_cast<CNUVPopupBar*>(pView->GetCommandBar())->m_hWnd != nullptr) << "View was opened";
+    EXPECT_FALSE(Bars()->IsTracking());
+}
+
+// The menu bar's controls as "caption|caption|...", window buttons by their ids.
+std::string MenuBarCaptions(CNUVMenuBar* pBar)
+{
+    std::string strCaptions;
+    CNUVControls* pControls = pBar->GetControls();
+    for (int i = 0; i < pControls->GetCount(); i++)
+    {
+        const CNUVControl* pControl = pControls->GetAt(i);
+        if (!pControl->IsVisible())
+            continue;
+        strCaptions += strCaptions.empty() ? "" : "|";
+        strCaptions += pControl->IsTemporary() ? std::to_string(pControl->GetID()) : std::string(pControl->GetCaption().GetString());
+    }
+    return strCaptions;
+}
+
+TEST_F(CommandBarsWinTest, TheMenuBarFollowsTheDocumentMenuAndShowsTheButtonsOfAMaximizedDocument)
+{
+    CNUVMenuBar* pBar = m_pFrame->m_pMenuBar;
+    pBar->SetFlags(NUV_BARFLAG_SHOWMDISYSMENU);
+    const HWND hClient = m_pFrame->m_hWndMDIClient;
+    const std::string strFrameMenu = "&File|&View|&Tools|&Help";
+    EXPECT_EQ(MenuBarCaptions(pBar), strFrameMenu);
+    CNUVControls* pFrameControls = pBar->GetControls();
+
+    // A document comes: the client is given the document type's menu, the bar shows it.
+    const HINSTANCE hInstance = ::GetModuleHandleA(nullptr);
+    const HMENU hDocMenu = ::LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_SCRIVOTYPE));
+    const HMENU hFrameMenu = ::LoadMenuA(hInstance, MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hDocMenu), reinterpret_cast<LPARAM>(::GetSubMenu(hDocMenu, 4)));
+    const std::string strDocMenu = "&File|&Edit|&View|&Tools|&Window|&Help";
+    EXPECT_EQ(MenuBarCaptions(pBar), strDocMenu);
+    EXPECT_EQ(::GetMenu(m_pFrame->m_hWnd), nullptr) << "the frame shows no menu of its own";
+    CNUVControls* pDocControls = pBar->GetControls();
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &::DefMDIChildProcA;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "NuvTestMDIDocument";
+    ::RegisterClassA(&wc);
+    MDICREATESTRUCTA mcs = {wc.lpszClassName, "doc.txt", hInstance, 0, 0, 300, 200,
+                            WS_VISIBLE | WS_MAXIMIZE | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0};
+    const HWND hChild = reinterpret_cast<HWND>(::SendMessageA(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_NE(hChild, nullptr);
+    const std::string strWithButtons = "9154|" + strDocMenu + "|9153|9152|9151";
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strWithButtons; })) << MenuBarCaptions(pBar);
+    // The icon first, the three buttons at the right end of the bar.
+    CNUVControls* pControls = pBar->GetControls();
+    CRect rcBar;
+    pBar->GetClientRect(&rcBar);
+    const CRect rcClose = pControls->GetAt(pControls->GetCount() - 1)->GetRect();
+    EXPECT_GT(rcClose.right, rcBar.right - 12) << rcClose.right << " of " << rcBar.right;
+    EXPECT_LT(pControls->GetAt(0)->GetRect().left, 12);
+
+    // Restored, the document has no buttons on the bar; maximized again, they come back.
+    ::SendMessageA(hClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(hChild), 0);
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strDocMenu; })) << MenuBarCaptions(pBar);
+    ::SendMessageA(hClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hChild), 0);
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strWithButtons; })) << MenuBarCaptions(pBar);
+
+    // The close button closes the document; the frame's menu comes back, converted once per menu.
+    EXPECT_TRUE(pBar->ExecuteWindowCommand(NUV_ID_MENUBAR_CLOSE));
+    ASSERT_TRUE(RunMessageLoopUntil([&] { return !::IsWindow(hChild); }));
+    EXPECT_TRUE(RunMessageLoopUntil([&] { return MenuBarCaptions(pBar) == strDocMenu; })) << MenuBarCaptions(pBar);
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hFrameMenu), 0);
+    EXPECT_EQ(MenuBarCaptions(pBar), strFrameMenu);
+    EXPECT_NE(pBar->GetControls(), pFrameControls) << "a menu handle the bar had not seen is converted";
+    ::SendMessageA(hClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(hDocMenu), 0);
+    EXPECT_EQ(pBar->GetControls(), pDocControls) << "the document menu is kept";
+    EXPECT_FALSE(pBar->ExecuteWindowCommand(NUV_ID_MENUBAR_CLOSE)) << "no document window";
+    ::DestroyMenu(hDocMenu);
+    ::DestroyMenu(hFrameMenu);
 }
 
 TEST_F(CommandBarsWinTest, TheListOfToolbarsHidesAToolbarAndTheFrameLaysOutAgain)
