@@ -551,8 +551,10 @@ int CNUVLexoraLexParseEngine::NextEvent(const NUV_LEX_RUNCLASS& cls)
             const int nEnd = std::min({nLimit, nStopAt, nNextBreakTest});
             for (; j < nEnd; j++)
             {
+                // The pair first: it turns away far more bytes, and a test that seldom passes is
+                // one the processor guesses right.
                 const BYTE nByte = static_cast<BYTE>(pText[j]);
-                if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))))
+                if ((j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))) && pFirst[nByte])
                 {
                     const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
                     if (n)

@@ -77,7 +77,8 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arRoot.clear();
     m_arPairs.clear();
     m_arLevelBytes.clear();
-    m_arByteNodes.clear();
+    m_arLevelFirst.clear();
+    m_arByteSteps.clear();
     m_nWords = 0;
     m_nRootBuckets = GetRootBucketCount(nWordsHint);
     if (nWordsHint > 0)
@@ -125,7 +126,8 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
     if (!pWord || nBytes <= 0 || nBytes > c_nMaxWordBytes || !m_ptrTables)
         return;
     m_arLevelBytes.clear();
-    m_arByteNodes.clear();
+    m_arLevelFirst.clear();
+    m_arByteSteps.clear();
     if (m_arLevels.empty())
     {
         m_arRoot.assign(256, -1);
@@ -165,6 +167,7 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
 void CNUVLexoraLexAutomatWordsMap::IndexBytes()
 {
     std::vector<LEVELBYTES> arLevelBytes(m_arLevels.size(), LEVELBYTES{});
+    std::vector<int> arLevelFirst(m_arLevels.size(), 0);
     std::vector<int> arByteNodes;
     for (size_t nLevel = 1; nLevel < m_arLevels.size(); nLevel++)
     {
@@ -183,7 +186,7 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
                 arNode[nChar] = i;
             }
         }
-        bytes.nFirst = static_cast<int>(arByteNodes.size());
+        arLevelFirst[nLevel] = static_cast<int>(arByteNodes.size());
         int nRank = 0;
         for (int nGroup = 0; nGroup < 32; nGroup++)
         {
@@ -194,8 +197,18 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
             if ((bytes.arBits[c >> 3] >> (c & 7)) & 1)
                 arByteNodes.push_back(arNode[c]);
     }
+    // The steps once every level's first is known: a step names the first of the level after it.
+    std::vector<BYTESTEP> arSteps;
+    arSteps.reserve(arByteNodes.size());
+    for (const int nNode : arByteNodes)
+    {
+        const LA_CHAR_NODE& node = m_arNodes[static_cast<size_t>(nNode)];
+        arSteps.push_back(BYTESTEP{nNode, node.nNextLevel, node.nNextLevel > 0 ? arLevelFirst[static_cast<size_t>(node.nNextLevel)] : 0,
+                                   node.nFlags});
+    }
     m_arLevelBytes = std::move(arLevelBytes);
-    m_arByteNodes = std::move(arByteNodes);
+    m_arLevelFirst = std::move(arLevelFirst);
+    m_arByteSteps = std::move(arSteps);
 }
 
 int CNUVLexoraLexAutomatWordsMap::GetBucketCountAfter(const char* pPrefix, int nBytes) const
