@@ -78,6 +78,7 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arPairs.clear();
     m_arLevelBytes.clear();
     m_arLevelFirst.clear();
+    m_arLevelOnly.clear();
     m_arByteSteps.clear();
     m_nWords = 0;
     m_nRootBuckets = GetRootBucketCount(nWordsHint);
@@ -127,6 +128,7 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
         return;
     m_arLevelBytes.clear();
     m_arLevelFirst.clear();
+    m_arLevelOnly.clear();
     m_arByteSteps.clear();
     if (m_arLevels.empty())
     {
@@ -168,6 +170,7 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
 {
     std::vector<LEVELBYTES> arLevelBytes(m_arLevels.size(), LEVELBYTES{});
     std::vector<int> arLevelFirst(m_arLevels.size(), 0);
+    std::vector<int16_t> arLevelOnly(m_arLevels.size(), -1);
     std::vector<int> arByteNodes;
     for (size_t nLevel = 1; nLevel < m_arLevels.size(); nLevel++)
     {
@@ -195,7 +198,10 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
         }
         for (int c = 0; c < 256; c++)
             if ((bytes.arBits[c >> 3] >> (c & 7)) & 1)
+            {
                 arByteNodes.push_back(arNode[c]);
+                arLevelOnly[nLevel] = static_cast<int16_t>(nRank == 1 ? c : -1);
+            }
     }
     // The steps once every level's first is known: a step names the first of the level after it.
     std::vector<BYTESTEP> arSteps;
@@ -203,11 +209,13 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
     for (const int nNode : arByteNodes)
     {
         const LA_CHAR_NODE& node = m_arNodes[static_cast<size_t>(nNode)];
-        arSteps.push_back(BYTESTEP{nNode, node.nNextLevel, node.nNextLevel > 0 ? arLevelFirst[static_cast<size_t>(node.nNextLevel)] : 0,
+        const size_t nNext = node.nNextLevel > 0 ? static_cast<size_t>(node.nNextLevel) : 0;
+        arSteps.push_back(BYTESTEP{nNode, node.nNextLevel, nNext ? arLevelFirst[nNext] : 0, nNext ? arLevelOnly[nNext] : int16_t(-1),
                                    node.nFlags});
     }
     m_arLevelBytes = std::move(arLevelBytes);
     m_arLevelFirst = std::move(arLevelFirst);
+    m_arLevelOnly = std::move(arLevelOnly);
     m_arByteSteps = std::move(arSteps);
 }
 

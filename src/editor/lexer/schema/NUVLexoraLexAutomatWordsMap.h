@@ -92,18 +92,23 @@ public:
     BOOL IsIndexed() const { return !m_arLevelBytes.empty(); }
     // What a walk through single bytes needs of an entry, kept beside the byte look-up (once
     // IndexBytes has run), so that a step reads no entry: the entry, the level that follows it
-    // (-1: none) with the first of that level's steps, and its flags.
+    // (-1: none) with the first of that level's steps and its only byte, and its flags.
     struct BYTESTEP
     {
         int nNode;
         int nNextLevel;
         int nNextFirst;
-        int nFlags;
+        int16_t nNextOnly;   // see GetOnlyByte
+        WORD nFlags;
     };
-    // The step of a single byte at a level below the root whose steps begin at nFirst (the
-    // nNextFirst of the step, or GetFirstStep, that led to the level), or null when it has none.
-    const BYTESTEP* FindByteStep(int nLevel, int nFirst, BYTE nChar) const
+    // The step of a single byte at a level below the root whose steps begin at nFirst and whose
+    // only byte is nOnly (the nNextFirst and nNextOnly of the step that led to the level, or
+    // GetFirstStep and GetOnlyByte), or null when it has none. Most levels deep in a word have
+    // one byte: one comparison, without the level's bits.
+    const BYTESTEP* FindByteStep(int nLevel, int nFirst, int nOnly, BYTE nChar) const
     {
+        if (nOnly >= 0)
+            return nChar == nOnly ? &m_arByteSteps[static_cast<size_t>(nFirst)] : nullptr;
         const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
         const BYTE nGroup = bytes.arBits[nChar >> 3];
         const int nBit = 1 << (nChar & 7);
@@ -114,10 +119,12 @@ public:
     }
     // The first step of a level below the root, once IndexBytes has run.
     int GetFirstStep(int nLevel) const { return m_arLevelFirst[static_cast<size_t>(nLevel)]; }
+    // The byte of a level below the root that has one single-byte entry, else -1 (once IndexBytes has run).
+    int GetOnlyByte(int nLevel) const { return m_arLevelOnly[static_cast<size_t>(nLevel)]; }
     // FindNode of a single byte at a level below the root, once IndexBytes has run.
     int FindIndexedByte(int nLevel, BYTE nChar) const
     {
-        const BYTESTEP* pStep = FindByteStep(nLevel, GetFirstStep(nLevel), nChar);
+        const BYTESTEP* pStep = FindByteStep(nLevel, GetFirstStep(nLevel), GetOnlyByte(nLevel), nChar);
         return pStep ? pStep->nNode : -1;
     }
     const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
@@ -169,6 +176,7 @@ private:
     std::vector<uint64_t> m_arPairs;      // 65536 bits, see HasPair
     std::vector<LEVELBYTES> m_arLevelBytes;   // one per level when indexed (IndexBytes), else empty
     std::vector<int> m_arLevelFirst;          // as many: the first step of each level
+    std::vector<int16_t> m_arLevelOnly;       // as many: see GetOnlyByte
     std::vector<BYTESTEP> m_arByteSteps;
     int m_nRootBuckets = 1;
     int m_nWords = 0;

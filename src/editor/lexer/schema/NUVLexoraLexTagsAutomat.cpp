@@ -136,6 +136,7 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
         const LA_CHAR_NODE& first = m_words.GetNode(nNode);
         int nLevel = first.nNextLevel;
         int nFirst = nLevel > 0 ? m_words.GetFirstStep(nLevel) : 0;
+        int nOnly = nLevel > 0 ? m_words.GetOnlyByte(nLevel) : -1;
         int nFlags = first.nFlags;
         for (;;)
         {
@@ -146,11 +147,12 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
                 nBest = nEnd;
             if (nEnd >= nMaxBytes)
                 return nBest;
-            const CNUVLexoraLexAutomatWordsMap::BYTESTEP* pStep = m_words.FindByteStep(nLevel, nFirst, static_cast<BYTE>(pText[nEnd]));
+            const CNUVLexoraLexAutomatWordsMap::BYTESTEP* pStep = m_words.FindByteStep(nLevel, nFirst, nOnly, static_cast<BYTE>(pText[nEnd]));
             if (!pStep)
                 return nBest;
             nLevel = pStep->nNextLevel;
             nFirst = pStep->nNextFirst;
+            nOnly = pStep->nNextOnly;
             nFlags = pStep->nFlags;
             nEnd++;
         }
