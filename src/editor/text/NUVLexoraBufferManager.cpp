@@ -6,6 +6,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/text/NUVColumnWalker.h"
 #include "editor/text/NUVLexoraBufferCommand.h"
@@ -159,6 +162,31 @@ size_t FindLineStop(const char* p, size_t i, size_t n, const BYTE* arClass, NUV_
         }
         return n;
     }
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, going straight to the first that matters: the bytes before it are
+    // plain and stop nothing.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'), nul = _mm_setzero_si128();
+    while (i + 16 <= n)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)));
+        unsigned nMask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (nMode == NUV_SCAN_MODE::nuvScanEightAllBytes)
+            nMask |= static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (!nMask)
+        {
+            i += 16;
+            continue;
+        }
+        i += static_cast<size_t>(__builtin_ctz(nMask));
+        const BYTE nClass = arClass[static_cast<BYTE>(p[i])];
+        if (nClass & 1)
+            return i;
+        nFlags |= nClass;
+        i++;
+    }
+#endif
     constexpr uint64_t k01 = 0x0101010101010101ull;
     constexpr uint64_t k80 = 0x8080808080808080ull;
     auto zeroBytes = [](uint64_t x) { return (x - k01) & ~x & k80; };

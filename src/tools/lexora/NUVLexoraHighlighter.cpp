@@ -124,15 +124,26 @@ size_t FindHtmlSpecial(std::string_view text, size_t nFrom)
 {
 #if defined(__SSE2__)
     // Sixteen bytes at a time: most text has nothing to escape.
-    const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), quot = _mm_set1_epi8('"');
-    for (; nFrom + 16 <= text.size(); nFrom += 16)
+    const size_t nSize = text.size();
+    if (nSize >= 16)
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + nFrom));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, quot)));
-        const int nMask = _mm_movemask_epi8(hits);
-        if (nMask)
-            return nFrom + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(nMask)));
+        const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&'), quot = _mm_set1_epi8('"');
+        // Bit i set when byte nAt + i must be escaped.
+        auto Hits = [&](size_t nAt) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + nAt));
+            const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, quot)));
+            return static_cast<unsigned>(_mm_movemask_epi8(hits));
+        };
+        for (; nFrom + 16 <= nSize; nFrom += 16)
+            if (const unsigned nMask = Hits(nFrom))
+                return nFrom + static_cast<size_t>(__builtin_ctz(nMask));
+        if (nFrom >= nSize)
+            return nSize;
+        // The rest: the last sixteen bytes, without those already looked at.
+        const size_t nLast = nSize - 16;
+        const unsigned nMask = Hits(nLast) & (~0u << (nFrom - nLast));
+        return nMask ? nLast + static_cast<size_t>(__builtin_ctz(nMask)) : nSize;
     }
 #endif
     while (nFrom < text.size() && !IsHtmlSpecial(text[nFrom]))

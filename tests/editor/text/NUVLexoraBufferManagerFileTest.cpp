@@ -1,6 +1,7 @@
 // Loading and saving of the text buffer: encodings, line ends, block boundaries, bad input.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace std::string_literals;
@@ -468,6 +469,34 @@ TEST(BufferFileTest, LoadingFindsWhichLinesArePlain)
     EXPECT_EQ(ptr->GetLineCharCount(2), 81);
     EXPECT_EQ(ptr->GetLineCharCount(3), 82);
     EXPECT_EQ(ptr->CharIndexToDisplayCol(4, 41), 45);
+}
+
+TEST(BufferFileTest, LineEndsTabsAndLeadBytesAreFoundWhereverTheyLie)
+{
+    // The loader skips bytes in groups: each kind of byte that matters is put at every place of a
+    // few groups, in a line long enough to span them.
+    for (const bool bDbcs : {false, true})
+    {
+        std::optional<CFakeDbcsScope> dbcs;
+        if (bDbcs)
+            dbcs.emplace();
+        for (int nPos = 0; nPos < 40; nPos++)
+        {
+            const std::string strHead(static_cast<size_t>(nPos), 'a');
+            const std::string strTail(static_cast<size_t>(40 - nPos), 'b');
+            SCOPED_TRACE(::testing::Message() << (bDbcs ? "double-byte" : "single-byte") << " code page, byte " << nPos);
+            CBufferPtr ptr = LoadBytes(strHead + "\t" + strTail + "\n" + strHead + "\xA5" + strTail);
+            EXPECT_EQ(Lines(*ptr), (std::vector<std::string>{strHead + "\t" + strTail, strHead + "\xA5" + strTail}));
+            ASSERT_EQ(ptr->GetRowCount(), 2);
+            EXPECT_FALSE(ptr->GetStrings().IsPlain(1));   // a tab
+            EXPECT_TRUE(ptr->GetStrings().IsPlain(2));    // a high byte that leads nothing
+            ptr = LoadBytes(strHead + "\r\n" + strTail + "\r" + strHead + "\x82\xA0" + strTail);
+            EXPECT_EQ(Lines(*ptr), (std::vector<std::string>{strHead, strTail, strHead + "\x82\xA0" + strTail}));
+            ASSERT_EQ(ptr->GetRowCount(), 3);
+            EXPECT_TRUE(ptr->GetStrings().IsPlain(1));
+            EXPECT_EQ(ptr->GetStrings().IsPlain(3), bDbcs ? FALSE : TRUE);   // a lead byte
+        }
+    }
 }
 
 TEST(BufferFileTest, PlainFlagsFollowADoubleByteCodePage)

@@ -533,6 +533,7 @@ int CNUVLexoraLexParseEngine::NextEvent(const NUV_LEX_RUNCLASS& cls)
     if (m_bDbcs || m_setup.nLastRow > 0)
         return NextEventByChar(cls);
     const bool* pFirst = cls.activeTags.GetFirstByteTable();
+    const uint64_t* pPairs = cls.activeTags.GetPairTable();
     int nScanned = 0;
     for (;;)
     {
@@ -549,19 +550,35 @@ int CNUVLexoraLexParseEngine::NextEvent(const NUV_LEX_RUNCLASS& cls)
         {
             // The bytes up to the next stop or break test, with nothing else to check between.
             const int nEnd = std::min({nLimit, nStopAt, nNextBreakTest});
+            // A tag at j: the iterator moves there.
+            auto MatchesAt = [&](int j) {
+                const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
+                if (n)
+                {
+                    m_pIter->SeekNext(j, 1);
+                    m_nCounter = n;
+                }
+                return n != 0;
+            };
+            if (pPairs)
+            {
+                // Bytes followed by one more: the pair first, which turns away far more bytes than
+                // the first byte does, and a test that seldom passes is one the processor guesses
+                // right.
+                for (const int nPairEnd = std::min(nEnd, nAvail - 1); j < nPairEnd; j++)
+                {
+                    const BYTE nByte = static_cast<BYTE>(pText[j]);
+                    const size_t nBit = (static_cast<size_t>(nByte) << 8) | static_cast<BYTE>(pText[j + 1]);
+                    if (((pPairs[nBit >> 6] >> (nBit & 63)) & 1) != 0 && pFirst[nByte] && MatchesAt(j))
+                        return 0;
+                }
+            }
             for (; j < nEnd; j++)
             {
                 const BYTE nByte = static_cast<BYTE>(pText[j]);
-                if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))))
-                {
-                    const int n = cls.activeTags.MatchShortest(pText + j, nAvail - j);
-                    if (n)
-                    {
-                        m_pIter->SeekNext(j, 1);
-                        m_nCounter = n;
-                        return 0;
-                    }
-                }
+                if (pFirst[nByte] && (j + 1 >= nAvail || cls.activeTags.MayMatchShortestPair(nByte, static_cast<BYTE>(pText[j + 1]))) &&
+                    MatchesAt(j))
+                    return 0;
             }
             if (j >= nLimit)
                 break;
@@ -743,17 +760,13 @@ int CNUVLexoraLexParseEngine::StepChildren(FRAME& frame)
         {
             // Skip to the next child that may start at this byte.
             const uint64_t nMask = cls.arStartMask[static_cast<BYTE>(*pText)] | cls.nAlwaysMask;
-            uint64_t n = nMask >> frame.nSlot;
+            const uint64_t n = nMask >> frame.nSlot;
             if (n == 0)
             {
                 frame.nSlot = nChildren;
                 break;
             }
-            while (!(n & 1))
-            {
-                n >>= 1;
-                frame.nSlot++;
-            }
+            frame.nSlot += __builtin_ctzll(n);
         }
         if (IsBreak())
             return StopAtBreak();

@@ -62,8 +62,18 @@ BOOL CNUVLexoraLexRowRunsWalk::NextRow()
         if (nFrom < nTo)
             m_runs.Overlay(nFrom, nTo, rec.nEntry);
     };
-    for (const NUV_LEX_BLOCKREC& rec : m_arStack)
-        Visit(rec);
+    // A block that covers the whole row paints over all visited before it: the visits start at the
+    // innermost such block.
+    size_t nFirst = m_arStack.size();
+    while (nFirst > 0)
+    {
+        const NUV_LEX_BLOCKREC& rec = m_arStack[nFirst - 1];
+        if (rec.nEntry < nEntries && (rec.IsOpen() || rec.nEndLine > m_nRow))
+            break;
+        nFirst--;
+    }
+    for (size_t i = nFirst > 0 ? nFirst - 1 : 0; i < m_arStack.size(); i++)
+        Visit(m_arStack[i]);
     for (const NUV_LEX_BLOCKREC& rec : m_arOnRow)
         Visit(rec);
     return TRUE;

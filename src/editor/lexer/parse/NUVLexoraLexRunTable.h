@@ -82,6 +82,8 @@ public:
     // TRUE when a match may begin with the byte.
     BOOL CanStartWith(BYTE nByte) const { return m_arFirst[nByte]; }
     const bool* GetFirstByteTable() const { return m_arFirst; }
+    // The bits of MayMatchShortestPair (bit nFirst * 256 + nNext), or null when not prepared.
+    const uint64_t* GetPairTable() const { return m_pPairs; }
     // Bytes of the longest value (a variable counts 2: one character of up to two bytes).
     int GetMaxBytes() const { return m_nMaxBytes; }
 

@@ -77,7 +77,9 @@ void CNUVLexoraLexAutomatWordsMap::Reset(int nWordsHint, std::shared_ptr<const N
     m_arRoot.clear();
     m_arPairs.clear();
     m_arLevelBytes.clear();
-    m_arByteNodes.clear();
+    m_arLevelFirst.clear();
+    m_arLevelOnly.clear();
+    m_arByteSteps.clear();
     m_nWords = 0;
     m_nRootBuckets = GetRootBucketCount(nWordsHint);
     if (nWordsHint > 0)
@@ -125,7 +127,9 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
     if (!pWord || nBytes <= 0 || nBytes > c_nMaxWordBytes || !m_ptrTables)
         return;
     m_arLevelBytes.clear();
-    m_arByteNodes.clear();
+    m_arLevelFirst.clear();
+    m_arLevelOnly.clear();
+    m_arByteSteps.clear();
     if (m_arLevels.empty())
     {
         m_arRoot.assign(256, -1);
@@ -165,6 +169,8 @@ void CNUVLexoraLexAutomatWordsMap::AddWord(const char* pWord, int nBytes)
 void CNUVLexoraLexAutomatWordsMap::IndexBytes()
 {
     std::vector<LEVELBYTES> arLevelBytes(m_arLevels.size(), LEVELBYTES{});
+    std::vector<int> arLevelFirst(m_arLevels.size(), 0);
+    std::vector<int16_t> arLevelOnly(m_arLevels.size(), -1);
     std::vector<int> arByteNodes;
     for (size_t nLevel = 1; nLevel < m_arLevels.size(); nLevel++)
     {
@@ -183,7 +189,7 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
                 arNode[nChar] = i;
             }
         }
-        bytes.nFirst = static_cast<int>(arByteNodes.size());
+        arLevelFirst[nLevel] = static_cast<int>(arByteNodes.size());
         int nRank = 0;
         for (int nGroup = 0; nGroup < 32; nGroup++)
         {
@@ -192,10 +198,25 @@ void CNUVLexoraLexAutomatWordsMap::IndexBytes()
         }
         for (int c = 0; c < 256; c++)
             if ((bytes.arBits[c >> 3] >> (c & 7)) & 1)
+            {
                 arByteNodes.push_back(arNode[c]);
+                arLevelOnly[nLevel] = static_cast<int16_t>(nRank == 1 ? c : -1);
+            }
+    }
+    // The steps once every level's first is known: a step names the first of the level after it.
+    std::vector<BYTESTEP> arSteps;
+    arSteps.reserve(arByteNodes.size());
+    for (const int nNode : arByteNodes)
+    {
+        const LA_CHAR_NODE& node = m_arNodes[static_cast<size_t>(nNode)];
+        const size_t nNext = node.nNextLevel > 0 ? static_cast<size_t>(node.nNextLevel) : 0;
+        arSteps.push_back(BYTESTEP{nNode, node.nNextLevel, nNext ? arLevelFirst[nNext] : 0, nNext ? arLevelOnly[nNext] : int16_t(-1),
+                                   node.nFlags});
     }
     m_arLevelBytes = std::move(arLevelBytes);
-    m_arByteNodes = std::move(arByteNodes);
+    m_arLevelFirst = std::move(arLevelFirst);
+    m_arLevelOnly = std::move(arLevelOnly);
+    m_arByteSteps = std::move(arSteps);
 }
 
 int CNUVLexoraLexAutomatWordsMap::GetBucketCountAfter(const char* pPrefix, int nBytes) const

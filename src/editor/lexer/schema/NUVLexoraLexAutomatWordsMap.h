@@ -90,16 +90,42 @@ public:
         return -1;
     }
     BOOL IsIndexed() const { return !m_arLevelBytes.empty(); }
-    // FindNode of a single byte at a level below the root, once IndexBytes has run.
-    int FindIndexedByte(int nLevel, BYTE nChar) const
+    // What a walk through single bytes needs of an entry, kept beside the byte look-up (once
+    // IndexBytes has run), so that a step reads no entry: the entry, the level that follows it
+    // (-1: none) with the first of that level's steps and its only byte, and its flags.
+    struct BYTESTEP
     {
+        int nNode;
+        int nNextLevel;
+        int nNextFirst;
+        int16_t nNextOnly;   // see GetOnlyByte
+        WORD nFlags;
+    };
+    // The step of a single byte at a level below the root whose steps begin at nFirst and whose
+    // only byte is nOnly (the nNextFirst and nNextOnly of the step that led to the level, or
+    // GetFirstStep and GetOnlyByte), or null when it has none. Most levels deep in a word have
+    // one byte: one comparison, without the level's bits.
+    const BYTESTEP* FindByteStep(int nLevel, int nFirst, int nOnly, BYTE nChar) const
+    {
+        if (nOnly >= 0)
+            return nChar == nOnly ? &m_arByteSteps[static_cast<size_t>(nFirst)] : nullptr;
         const LEVELBYTES& bytes = m_arLevelBytes[static_cast<size_t>(nLevel)];
         const BYTE nGroup = bytes.arBits[nChar >> 3];
         const int nBit = 1 << (nChar & 7);
         if (!(nGroup & nBit))
-            return -1;
+            return nullptr;
         const int nRank = bytes.arRank[nChar >> 3] + c_NUVLexBitsIn.ar[nGroup & (nBit - 1)];
-        return m_arByteNodes[static_cast<size_t>(bytes.nFirst + nRank)];
+        return &m_arByteSteps[static_cast<size_t>(nFirst + nRank)];
+    }
+    // The first step of a level below the root, once IndexBytes has run.
+    int GetFirstStep(int nLevel) const { return m_arLevelFirst[static_cast<size_t>(nLevel)]; }
+    // The byte of a level below the root that has one single-byte entry, else -1 (once IndexBytes has run).
+    int GetOnlyByte(int nLevel) const { return m_arLevelOnly[static_cast<size_t>(nLevel)]; }
+    // FindNode of a single byte at a level below the root, once IndexBytes has run.
+    int FindIndexedByte(int nLevel, BYTE nChar) const
+    {
+        const BYTESTEP* pStep = FindByteStep(nLevel, GetFirstStep(nLevel), GetOnlyByte(nLevel), nChar);
+        return pStep ? pStep->nNode : -1;
     }
     const LA_CHAR_NODE& GetNode(int nNode) const { return m_arNodes[static_cast<size_t>(nNode)]; }
     // TRUE when a word goes on from the root entry of single-byte code nFirst with the single-byte
@@ -120,13 +146,13 @@ private:
         uint64_t nInverse; // 2^64 / nBuckets rounded up: the remainder by two multiplications
     };
 
-    // The single-byte characters of one level: bit c of arBits (bit c % 8 of byte c / 8) is set
-    // when the level has an entry for c; the entries are m_arByteNodes[nFirst + k] in the order of their codes.
-    struct LEVELBYTES
+    // The single-byte characters of one level, in one cache line: bit c of arBits (bit c % 8 of
+    // byte c / 8) is set when the level has an entry for c; their steps are m_arByteSteps[first + k]
+    // in the order of their codes, first being the level's m_arLevelFirst.
+    struct alignas(64) LEVELBYTES
     {
         BYTE arBits[32];
         BYTE arRank[32];   // entries of the bytes of arBits before each (at most 248)
-        int nFirst;
     };
 
     // nChar % level.nBuckets, without a division (exact for every 32-bit dividend and divisor).
@@ -149,7 +175,9 @@ private:
     std::vector<int> m_arRoot;            // 256 entries: root entry of each single-byte code, or -1
     std::vector<uint64_t> m_arPairs;      // 65536 bits, see HasPair
     std::vector<LEVELBYTES> m_arLevelBytes;   // one per level when indexed (IndexBytes), else empty
-    std::vector<int> m_arByteNodes;
+    std::vector<int> m_arLevelFirst;          // as many: the first step of each level
+    std::vector<int16_t> m_arLevelOnly;       // as many: see GetOnlyByte
+    std::vector<BYTESTEP> m_arByteSteps;
     int m_nRootBuckets = 1;
     int m_nWords = 0;
 };

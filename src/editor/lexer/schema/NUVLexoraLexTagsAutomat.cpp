@@ -129,21 +129,40 @@ int CNUVLexoraLexTagsAutomat::Walk(int nNode, int nEnd, const char* pText, int n
 {
     const NUV_LEX_CHARTABLES& tables = *m_words.GetTables();
     int nBest = 0;
+    if (m_bBytes && !bIgnoreCase)
+    {
+        // A byte is a character, looked up as it stands: the usual walk, from step to step
+        // without reading the entries.
+        const LA_CHAR_NODE& first = m_words.GetNode(nNode);
+        int nLevel = first.nNextLevel;
+        int nFirst = nLevel > 0 ? m_words.GetFirstStep(nLevel) : 0;
+        int nOnly = nLevel > 0 ? m_words.GetOnlyByte(nLevel) : -1;
+        int nFlags = first.nFlags;
+        for (;;)
+        {
+            const bool bWordEnd = (nFlags & CNUVLexoraLexAutomatWordsMap::c_nWordEnd) != 0;
+            if (nLevel < 0 || (bWordEnd && bShortest))
+                return nEnd;
+            if (bWordEnd)
+                nBest = nEnd;
+            if (nEnd >= nMaxBytes)
+                return nBest;
+            const CNUVLexoraLexAutomatWordsMap::BYTESTEP* pStep = m_words.FindByteStep(nLevel, nFirst, nOnly, static_cast<BYTE>(pText[nEnd]));
+            if (!pStep)
+                return nBest;
+            nLevel = pStep->nNextLevel;
+            nFirst = pStep->nNextFirst;
+            nOnly = pStep->nNextOnly;
+            nFlags = pStep->nFlags;
+            nEnd++;
+        }
+    }
     for (;;)
     {
         const LA_CHAR_NODE& node = m_words.GetNode(nNode);
         int nResult = 0;
         if (StopsAt(node, nEnd, nMaxBytes, bShortest, nBest, nResult))
             return nResult;
-        if (m_bBytes && !bIgnoreCase)
-        {
-            // A byte is a character, looked up as it stands: the usual step.
-            nNode = m_words.FindIndexedByte(node.nNextLevel, static_cast<BYTE>(pText[nEnd]));
-            if (nNode < 0)
-                return nBest;
-            nEnd++;
-            continue;
-        }
         const CHARCODES codes = ReadChar(tables, pText, nEnd, nMaxBytes, bIgnoreCase);
         const int nFirst = m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nFirst));
         const int nSecond = codes.nSecond >= 0 ? m_words.FindNode(node.nNextLevel, static_cast<WORD>(codes.nSecond)) : -1;
