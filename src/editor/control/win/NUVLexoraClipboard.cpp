@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include <cwchar>
-#include <vector>
+#include <climits>
+#include <cstdint>
 
 namespace
 {
@@ -68,6 +69,78 @@ UINT GetColumnFormat()
 }
 }   // namespace
 
+HGLOBAL NUVMakeAnsiTextGlobal(std::string_view text)
+{
+    if (text.size() >= SIZE_MAX - 1)
+        return nullptr;
+    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    char* p = hMem ? static_cast<char*>(::GlobalLock(hMem)) : nullptr;
+    if (!p)
+    {
+        if (hMem)
+            ::GlobalFree(hMem);
+        return nullptr;
+    }
+    std::memcpy(p, text.data(), text.size());
+    p[text.size()] = '\0';
+    ::GlobalUnlock(hMem);
+    return hMem;
+}
+
+HGLOBAL NUVMakeUnicodeTextGlobal(std::string_view text, UINT nCodePage)
+{
+    if (text.size() >= static_cast<size_t>(INT_MAX))
+        return nullptr;
+    const int nBytes = static_cast<int>(text.size());
+    const int nWide = nBytes ? ::MultiByteToWideChar(nCodePage, 0, text.data(), nBytes, nullptr, 0) : 0;
+    if (nBytes && nWide <= 0)
+        return nullptr;
+    const size_t nSize = (static_cast<size_t>(nWide) + 1) * sizeof(wchar_t);
+    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
+    auto* p = hMem ? static_cast<wchar_t*>(::GlobalLock(hMem)) : nullptr;
+    if (!p)
+    {
+        if (hMem)
+            ::GlobalFree(hMem);
+        return nullptr;
+    }
+    if (nWide)
+        ::MultiByteToWideChar(nCodePage, 0, text.data(), nBytes, p, nWide);
+    p[nWide] = L'\0';
+    ::GlobalUnlock(hMem);
+    return hMem;
+}
+
+BOOL NUVTextFromUnicodeBlock(const void* pData, size_t nBytes, UINT nCodePage, CString& strText)
+{
+    strText.Empty();
+    if (!pData)
+        return FALSE;
+    const auto* pWide = static_cast<const wchar_t*>(pData);
+    const size_t nUnits = wcsnlen(pWide, nBytes / sizeof(wchar_t));
+    if (nUnits >= static_cast<size_t>(INT_MAX / 2))
+        return FALSE;
+    if (nUnits == 0)
+        return TRUE;
+    const int nOut = ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), nullptr, 0, nullptr, nullptr);
+    if (nOut <= 0)
+        return FALSE;
+    char* p = strText.GetBufferSetLength(nOut);
+    const int nDone = ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), p, nOut, nullptr, nullptr);
+    strText.ReleaseBuffer(nDone == nOut ? nOut : 0);
+    return nDone == nOut;
+}
+
+BOOL NUVTextFromAnsiBlock(const void* pData, size_t nBytes, CString& strText)
+{
+    strText.Empty();
+    if (!pData)
+        return FALSE;
+    const auto* pText = static_cast<const char*>(pData);
+    strText = CString(std::string_view(pText, strnlen(pText, nBytes)));
+    return TRUE;
+}
+
 BOOL NUVOpenClipboard(HWND hWnd)
 {
     for (int i = 0; i < NUV_CLIPBOARD_OPEN_TRIES; i++)
@@ -82,18 +155,8 @@ BOOL NUVOpenClipboard(HWND hWnd)
 BOOL NUVSetClipboardText(HWND hWnd, std::string_view text, BOOL bColumn, UINT nCodePage)
 {
     // Both forms are made before the clipboard is touched, so that a failure leaves it alone.
-    std::vector<char> arAnsi(text.begin(), text.end());
-    arAnsi.push_back('\0');
-    std::vector<wchar_t> arWide;
-    if (text.size() < static_cast<size_t>(INT_MAX))
-    {
-        const int nWide = ::MultiByteToWideChar(nCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        arWide.resize(static_cast<size_t>(nWide) + 1, L'\0');
-        if (nWide > 0)
-            ::MultiByteToWideChar(nCodePage, 0, text.data(), static_cast<int>(text.size()), arWide.data(), nWide);
-    }
-    HGLOBAL hAnsi = CopyToGlobal(arAnsi.data(), arAnsi.size());
-    HGLOBAL hWide = arWide.empty() ? nullptr : CopyToGlobal(arWide.data(), arWide.size() * sizeof(wchar_t));
+    HGLOBAL hAnsi = NUVMakeAnsiTextGlobal(text);
+    HGLOBAL hWide = NUVMakeUnicodeTextGlobal(text, nCodePage);
     const BYTE byMark = 1;
     HGLOBAL hMark = bColumn ? CopyToGlobal(&byMark, 1) : nullptr;
     if (!hAnsi || !NUVOpenClipboard(hWnd))
@@ -127,33 +190,12 @@ BOOL NUVGetClipboardText(HWND hWnd, CString& strText, BOOL& bColumn, UINT nCodeP
     if (::IsClipboardFormatAvailable(CF_UNICODETEXT))
     {
         CNUVLockedClip clip(CF_UNICODETEXT);
-        if (clip.GetData())
-        {
-            const auto* pWide = static_cast<const wchar_t*>(clip.GetData());
-            const size_t nUnits = wcsnlen(pWide, clip.GetSize() / sizeof(wchar_t));
-            if (nUnits < static_cast<size_t>(INT_MAX / 2))
-            {
-                const int nBytes =
-                    ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), nullptr, 0, nullptr, nullptr);
-                if (nBytes > 0)
-                {
-                    char* p = strText.GetBufferSetLength(nBytes);
-                    ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), p, nBytes, nullptr, nullptr);
-                    strText.ReleaseBuffer(nBytes);
-                }
-                bFound = TRUE;
-            }
-        }
+        bFound = clip.GetData() && NUVTextFromUnicodeBlock(clip.GetData(), clip.GetSize(), nCodePage, strText);
     }
     if (!bFound)
     {
         CNUVLockedClip clip(CF_TEXT);
-        if (clip.GetData())
-        {
-            const auto* pText = static_cast<const char*>(clip.GetData());
-            strText = CString(std::string_view(pText, strnlen(pText, clip.GetSize())));
-            bFound = TRUE;
-        }
+        bFound = clip.GetData() && NUVTextFromAnsiBlock(clip.GetData(), clip.GetSize(), strText);
     }
     if (bFound && ::IsClipboardFormatAvailable(GetColumnFormat()))
     {
