@@ -22,9 +22,9 @@ public:
     explicit CNUVLexoraViewDropTarget(CNUVLexoraView* pView) : m_pView(pView) {}
     void Disconnect() { m_pView = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pData, DWORD dwKeyState, POINTL, DWORD* pdwEffect) override
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pData, DWORD dwKeyState, POINTL pt, DWORD* pdwEffect) override
     {
-        return Answer(pdwEffect, [&](DWORD dwAllowed) { return m_pView->OnOleDragEnter(pData, dwKeyState, dwAllowed); });
+        return Answer(pdwEffect, [&](DWORD dwAllowed) { return m_pView->OnOleDragEnter(pData, dwKeyState, CPoint(pt.x, pt.y), dwAllowed); });
     }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD dwKeyState, POINTL pt, DWORD* pdwEffect) override
     {
@@ -461,16 +461,19 @@ DWORD CNUVLexoraView::DecideDropEffect(DWORD dwKeyState, DWORD dwAllowed)
     return NUVDecideDropEffect(query);
 }
 
-DWORD CNUVLexoraView::OnOleDragEnter(IDataObject* pData, DWORD, DWORD)
+DWORD CNUVLexoraView::OnOleDragEnter(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed)
 {
     m_bDropText = NUVDataObjectHasText(pData);
     m_bDropFiles = !m_bDropText && NUVDataObjectHasFiles(pData);
     if (CFrameWnd* pFrame = GetParentFrame())
     {
-        pFrame->ActivateFrame();
+        // A document window in the back comes to the front; within it this view becomes the active one.
+        CFrameWnd* pTop = pFrame->GetParentFrame();
+        if (pTop && pTop->GetActiveFrame() != pFrame)
+            pFrame->ActivateFrame();
         pFrame->SetActiveView(this);
     }
-    return DROPEFFECT_NONE;
+    return OnOleDragOver(dwKeyState, ptScreen, dwAllowed);
 }
 
 DWORD CNUVLexoraView::OnOleDragOver(DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed)

@@ -84,8 +84,9 @@ public:
     // The view's OLE drop target, registered while the window exists (null when registering failed).
     IDropTarget* GetDropTarget() const;
     // What the drop target does (points on the screen, dwAllowed the effects the source allows);
-    // each returns the effect. Enter answers no drop: the mouse has to move first.
-    DWORD OnOleDragEnter(IDataObject* pData, DWORD dwKeyState, DWORD dwAllowed);
+    // each returns the effect. Enter answers as a move over the point does: a drag released as
+    // soon as it reaches the view still drops.
+    DWORD OnOleDragEnter(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
     DWORD OnOleDragOver(DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
     void OnOleDragLeave();
     DWORD OnOleDrop(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);

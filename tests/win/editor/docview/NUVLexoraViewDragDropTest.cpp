@@ -157,11 +157,11 @@ protected:
     {
         IDropTarget* pDrop = pTarget->GetDropTarget();
         const POINTL ptl = {pt.x, pt.y};
+        DWORD dwEnter = dwAllowed;
+        pDrop->DragEnter(pData, dwKeys, ptl, &dwEnter);
         DWORD dwEffect = dwAllowed;
-        pDrop->DragEnter(pData, dwKeys, ptl, &dwEffect);
-        EXPECT_EQ(dwEffect, DWORD(DROPEFFECT_NONE)) << "nothing is dropped before the mouse moves";
-        dwEffect = dwAllowed;
         pDrop->DragOver(dwKeys, ptl, &dwEffect);
+        EXPECT_EQ(dwEnter, dwEffect) << "entering answers as moving does";
         if (pdwOverEffect)
             *pdwOverEffect = dwEffect;
         dwEffect = dwAllowed;
