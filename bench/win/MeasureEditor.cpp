@@ -133,6 +133,23 @@ void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns, WPARAM v
     Print(pszWhat, Summarize(ar), ar.size());
 }
 
+// Keystrokes in turn: x typed, then Backspace, each with its repaint (and, with other views of
+// the document, theirs) inside the message.
+void MeasureTyping(HWND hEdit, const char* pszWhat, int nRuns)
+{
+    std::vector<double> ar;
+    for (int i = 0; i < nRuns; i++)
+    {
+        const double t = NowMs();
+        if (i & 1)
+            ::SendMessageA(hEdit, WM_KEYDOWN, VK_BACK, 1);
+        else
+            ::SendMessageA(hEdit, WM_CHAR, 'x', 1);
+        ar.push_back(NowMs() - t);
+    }
+    Print(pszWhat, Summarize(ar), ar.size());
+}
+
 // Waits until the program has used (almost) no processor time for a second: its background parse
 // has ended.
 void WaitUntilIdle(HWND hMain)
@@ -226,20 +243,10 @@ void MeasurePanes(HWND hMain, HWND hEdit)
     ::SendMessageA(arEdit[0], WM_KEYDOWN, VK_NEXT, 1);
     std::printf("four panes: gutter pixels differing between the row partners afterwards: %d\n", GutterDifference(hMain, arEdit[0], arEdit[1]));
 
-    std::vector<double> ar;
-    for (int i = 0; i < 200; i++)
-    {
-        const double t = NowMs();
-        if (i & 1)
-            ::SendMessageA(arEdit[0], WM_KEYDOWN, VK_BACK, 1);
-        else
-            ::SendMessageA(arEdit[0], WM_CHAR, 'x', 1);
-        ar.push_back(NowMs() - t);
-    }
-    Print("four panes: a keystroke (x / Backspace) with all four repainted", Summarize(ar), ar.size());
+    MeasureTyping(arEdit[0], "four panes: a keystroke (x / Backspace) with all four repainted", 200);
     // Back to the saved text, so that closing asks nothing.
     const HWND hDocument = GetDocumentWindows(hMain).front();
-    for (int i = 0; i < 400 && GetWindowTextOf(hDocument).find('*') != std::string::npos; i++)
+    for (int i = 0; i < 1000 && GetWindowTextOf(hDocument).find('*') != std::string::npos; i++)
         ::SendMessageA(hMain, WM_COMMAND, 0xE12B, 0);   // Undo
 }
 
@@ -305,6 +312,7 @@ int main(int argc, char** argv)
     WaitUntilIdle(hMain);
     MeasureRepaints(hEdit, "headers: full repaint of coloured C++", 100);
     MeasureKeys(hEdit, "headers: Page Down (with its repaint)", VK_NEXT, 300);
+    MeasureTyping(hEdit, "headers: a keystroke (x / Backspace) in the one pane", 100);
     MeasurePanes(hMain, hEdit);
 
     // Ordinary code as dense as the long rows: the comparison for them.
