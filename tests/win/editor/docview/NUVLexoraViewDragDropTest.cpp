@@ -257,6 +257,17 @@ TEST_F(LexoraViewDragDropTest, TextFromAnotherDocumentOrProgramGoesInWholeInEith
     EXPECT_EQ(DropOn(View(1), pEmpty, PointOf(View(1), 1, 1)), DWORD(DROPEFFECT_NONE));
     pEmpty->Release();
     EXPECT_EQ(TextOf(View(0)), strBefore);
+
+    // A large drop goes in whole, and one undo takes it out whole.
+    std::string strLarge;
+    for (int i = 0; i < 200000; i++)
+        strLarge += "a dropped row of forty characters....\r\n";
+    COneFormatData* pLarge = new COneFormatData(CF_TEXT, strLarge.c_str(), strLarge.size() + 1);
+    EXPECT_EQ(DropOn(View(1), pLarge, PointOf(View(1), 1, 1)), DWORD(DROPEFFECT_MOVE));
+    pLarge->Release();
+    EXPECT_EQ(TextOf(View(0)), strLarge + strBefore);
+    Undo(View(0));
+    EXPECT_EQ(TextOf(View(0)), strBefore);
 }
 
 TEST_F(LexoraViewDragDropTest, AReadOnlyViewTakesNoDropAndStaysUnmodified)
