@@ -668,6 +668,8 @@ void CNUVLexoraView::SyncWithView(CNUVLexoraView* pSender, int nWhatChanged)
     CSplitterWnd* pSplitter = GetParentSplitter();
     const BOOL bPanes = pSplitter && pSender && pSplitter->IsChildPane(this) && pSplitter->IsChildPane(pSender);
     const NUV_PANE_SYNC sync = NUVDecidePaneSync(bPanes ? GetDlgCtrlID() : -1, bPanes ? pSender->GetDlgCtrlID() : -1, nWhatChanged);
+    const int nTopRow = pEdit->GetTopRow();
+    const int nOffset = pEdit->GetScrollXOffset();
     if (sync.bTakeTopRow)
         pEdit->SetTopRow(pSender->GetEditCtrl()->GetTopRow());
     if (sync.bTakeScrollOffset)
@@ -676,8 +678,9 @@ void CNUVLexoraView::SyncWithView(CNUVLexoraView* pSender, int nWhatChanged)
         pEdit->UpdateScrollBars();
     if (!sync.bRepaint)
         return;
-    // A view that took a position follows at once, as the sender did.
-    if (sync.bTakeTopRow || sync.bTakeScrollOffset)
+    // A view that moved follows at once, as the sender did; one that stayed (the sender typed,
+    // and the text change has already repainted it) repaints when the system gets to it.
+    if (pEdit->GetTopRow() != nTopRow || pEdit->GetScrollXOffset() != nOffset)
         pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     else
         pEdit->Invalidate(FALSE);
