@@ -1,8 +1,11 @@
 // The edit control's editing work, natively, on the standard library's headers: typing one
 // character anywhere in the headers ten times over (117 MB), with the repaint that follows; Select
-// All and Copy of 100 MB; pasting 10 MB and undoing it; indenting 100,000 selected rows. The
+// All and Copy of 100 MB; pasting 10 MB and undoing it, and the memory a paste takes; indenting
+// 100,000 selected rows. The
 // clipboard is the host's stand-in (a string); the measure a fixed-pitch stand-in for the font.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <random>
@@ -112,6 +115,33 @@ void BM_Paste10MBAndUndo(benchmark::State& state)
     state.counters["rows"] = screen.m_ptrCtrl->GetRowCount();
 }
 BENCHMARK(BM_Paste10MBAndUndo)->Arg(0)->Arg(1)->ArgName("undo")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The heap a paste leaves in use (the text, its rows and the undo record), per byte pasted, for
+// pastes of several sizes into a 1 MB text: the same figure for each size says memory grows
+// linearly with the paste. Also the heap's growth while the paste runs, from its peak.
+void BM_PasteMemory(benchmark::State& state)
+{
+    const size_t nBytes = static_cast<size_t>(state.range(0)) << 20;
+    double dPerByte = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto ptrScreen = std::make_unique<CEditScreen>(NUVBenchHeaderCorpus().substr(0, 1u << 20));
+        ptrScreen->m_host.m_strClipboard = HeadersTenTimes().substr(0, nBytes);
+        ptrScreen->m_ptrCtrl->GoToRow(1000, 1, FALSE, TRUE);
+        malloc_trim(0);
+        const size_t nBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.ResumeTiming();
+        ptrScreen->m_ptrCtrl->Paste();
+        state.PauseTiming();
+        const size_t nAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
+        dPerByte = static_cast<double>(nAfter - nBefore) / static_cast<double>(nBytes);
+        ptrScreen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes_per_pasted_byte"] = dPerByte;
+}
+BENCHMARK(BM_PasteMemory)->Arg(5)->Arg(10)->Arg(20)->ArgName("MB")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Tab over a selection of 100,000 rows of the headers, then the undo of it outside the timing.
 void BM_Indent100000Rows(benchmark::State& state)

@@ -1,5 +1,5 @@
 // Measures the edit control in the real program: the first screen of a large file after Return in
-// the Open dialog, full repaints of an edit window of 1280 x 900 pixels, Page Down, and the same
+// the Open dialog, typed characters while its parse runs and after, full repaints of an edit window of 1280 x 900 pixels, Page Down, and the same
 // for a document of 1 MB rows and a 50 MB single-row file; and the large file in four panes. Not a test: it prints the figures
 // (scripts/measure-editor.sh prepares the files and a desktop large enough).
 #include <windows.h>
@@ -133,21 +133,27 @@ void MeasureKeys(HWND hEdit, const char* pszWhat, WPARAM vk, int nRuns, WPARAM v
     Print(pszWhat, Summarize(ar), ar.size());
 }
 
-// Keystrokes in turn: x typed, then Backspace, each with its repaint (and, with other views of
-// the document, theirs) inside the message.
+// Typing: a character typed after a few pages' move, timed from the character message to the
+// end of the repaint it causes. The moves between keys are not timed.
 void MeasureTyping(HWND hEdit, const char* pszWhat, int nRuns)
 {
-    std::vector<double> ar;
+    std::vector<double> ar, arMessage;
+    unsigned nSeed = 12345;
     for (int i = 0; i < nRuns; i++)
     {
+        nSeed = nSeed * 1103515245u + 12345u;
+        const int nPages = 1 + static_cast<int>((nSeed >> 16) % 4);
+        for (int k = 0; k < nPages; k++)
+            ::SendMessageA(hEdit, WM_KEYDOWN, VK_NEXT, 1);
+        ::RedrawWindow(hEdit, nullptr, nullptr, RDW_UPDATENOW);
         const double t = NowMs();
-        if (i & 1)
-            ::SendMessageA(hEdit, WM_KEYDOWN, VK_BACK, 1);
-        else
-            ::SendMessageA(hEdit, WM_CHAR, 'x', 1);
+        ::SendMessageA(hEdit, WM_CHAR, 'x', 1);
+        arMessage.push_back(NowMs() - t);
+        ::RedrawWindow(hEdit, nullptr, nullptr, RDW_UPDATENOW);
         ar.push_back(NowMs() - t);
     }
     Print(pszWhat, Summarize(ar), ar.size());
+    Print("  of which the character message alone", Summarize(arMessage), arMessage.size());
 }
 
 // Waits until the program has used (almost) no processor time for a second: its background parse
@@ -243,7 +249,7 @@ void MeasurePanes(HWND hMain, HWND hEdit)
     ::SendMessageA(arEdit[0], WM_KEYDOWN, VK_NEXT, 1);
     std::printf("four panes: gutter pixels differing between the row partners afterwards: %d\n", GutterDifference(hMain, arEdit[0], arEdit[1]));
 
-    MeasureTyping(arEdit[0], "four panes: a keystroke (x / Backspace) with all four repainted", 200);
+    MeasureTyping(arEdit[0], "four panes: a typed character, the other panes repainted inside it", 100);
     // Back to the saved text, so that closing asks nothing.
     const HWND hDocument = GetDocumentWindows(hMain).front();
     for (int i = 0; i < 1000 && GetWindowTextOf(hDocument).find('*') != std::string::npos; i++)
@@ -308,11 +314,14 @@ int main(int argc, char** argv)
     RECT rc = {};
     ::GetClientRect(hEdit, &rc);
     std::printf("edit window %ld x %ld pixels\n", rc.right, rc.bottom);
+    // Typing while the background parse of the whole text still runs, then once it has ended.
+    MeasureTyping(hEdit, "headers: a typed character, while the first parse runs", 100);
+    WaitUntilIdle(hMain);
+    MeasureTyping(hEdit, "headers: a typed character, each starting a parse", 100);
     // Let the background parse colour the text first.
     WaitUntilIdle(hMain);
     MeasureRepaints(hEdit, "headers: full repaint of coloured C++", 100);
     MeasureKeys(hEdit, "headers: Page Down (with its repaint)", VK_NEXT, 300);
-    MeasureTyping(hEdit, "headers: a keystroke (x / Backspace) in the one pane", 100);
     MeasurePanes(hMain, hEdit);
 
     // Ordinary code as dense as the long rows: the comparison for them.
@@ -321,6 +330,7 @@ int main(int argc, char** argv)
         return 4;
     MeasureRepaints(hEdit, "dense code rows of 200 columns: full repaint", 100);
     MeasureKeys(hEdit, "dense code rows of 200 columns: Page Down and Page Up in turn", VK_NEXT, 100, VK_PRIOR);
+    MeasureTyping(hEdit, "dense code rows of 200 columns (1 MB): a typed character", 100);
 
     hEdit = OpenForMeasuring(hMain, argv[3], 3);
     if (!hEdit)
@@ -352,6 +362,14 @@ int main(int argc, char** argv)
                         static_cast<size_t>(counters.WorkingSetSize >> 20), static_cast<size_t>(counters.PeakWorkingSetSize >> 20));
         ::CloseHandle(hProcess);
     }
-    app.Close(60000);
+    // The typed documents are not saved: each question is answered No.
+    ::PostMessageA(hMain, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 4 && app.IsRunning(); i++)
+    {
+        if (const HWND hAsk = app.WaitForWindow("#32770", nullptr, 10000))
+            ::PostMessageA(hAsk, WM_COMMAND, IDNO, 0);
+        ::Sleep(500);
+    }
+    app.WaitForExit(60000);
     return 0;
 }

@@ -35,7 +35,10 @@ protected:
         m_pStandard = GetCommandBars()->Add("Standard", nuvBarTop);
         if (!m_pStandard || !m_pStandard->LoadToolBar(IDR_MAINFRAME) || !m_wndTabClient.Attach(this))
             return -1;
+        // Set up as the program's main frame sets it up.
         m_wndTabClient.m_nNewTabPlace = 1;
+        m_wndTabClient.GetPaintManager()->m_nTipMode = 1;
+        m_wndTabClient.GetPaintManager()->m_bTabImages = FALSE;
         m_wndTabClient.SetFlags(15);
         return 0;
     }

@@ -60,7 +60,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!pToolBar || !pToolBar->LoadToolBar(IDR_MAINFRAME))
         return -1;
     LoadBarLayout(kBarsProfileName);
-    // The tabbed MDI client is attached here once it exists.
+    // No tab groups; no scroll arrows or close button, the active-files button; new documents take
+    // the leftmost tab; a tooltip on every tab and no icons on them.
+    m_wndTabClient.m_nNewTabPlace = 1;
+    m_wndTabClient.GetPaintManager()->m_nTipMode = 1;
+    m_wndTabClient.GetPaintManager()->m_bTabImages = FALSE;
+    m_wndTabClient.Attach(this, /*bEnableGroups=*/FALSE);
+    m_wndTabClient.SetFlags(NUV_TCF_ARROWS_WHEN_NEEDED | NUV_TCF_NO_CLOSE | NUV_TCF_ACTIVE_FILES | NUV_TCF_NO_ARROWS);
     m_wndStatusBar.SetPaneInfo(m_wndStatusBar.CommandToIndex(ID_INDICATOR_ROWCOL), ID_INDICATOR_ROWCOL, 0, kRowColPaneWidth);
     ShowCaretPosition(0, 0);
     RecalcLayout();
@@ -88,7 +94,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 
 void CMainFrame::OnSetPreviewMode(BOOL bPreview)
 {
-    // The tab strip hides with the bars once the frame has one.
+    m_wndTabClient.ShowTabStrip(!bPreview);
     CNUVMDIFrameWnd::OnSetPreviewMode(bPreview);
 }
 

@@ -4,9 +4,11 @@
 
 #include "commandbars/win/NUVCommandBarsSite.h"
 #include "commandbars/win/NUVStatusBar.h"
+#include "tabclient/win/NUVTabClientWnd.h"
 
-// The top-level multi-document frame. Owns its status bar (a child window) and, through its base,
-// the command bars; receives the files a second instance forwards.
+// The top-level multi-document frame. Owns its status bar (a child window), the tab client over
+// its MDI client and, through its base, the command bars; receives the files a second instance
+// forwards.
 class CMainFrame : public CNUVMDIFrameWnd
 {
     DECLARE_DYNAMIC(CMainFrame)
@@ -19,9 +21,10 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // Print preview hides the bars and brings them back after.
+    // Print preview hides the bars and the tabs and brings them back after.
     void OnSetPreviewMode(BOOL bPreview) override;
 
+    CNUVTabClientWnd m_wndTabClient;   // a tab for every document window
     CNUVStatusBar m_wndStatusBar;
 
 protected:

@@ -22,6 +22,12 @@
 // Messages shown to the user.
 #define IDS_FILE_MODIFIED_OUTSIDE 9749
 #define IDS_SAVE_REPLACED_CHARS 9752
+#define IDS_SCHEME_NOT_USABLE 9760
+#define IDS_THEME_EMPTY 9761
+#define IDS_CONFIG_NOT_USABLE 9762
+#define IDS_CONFIG_SCHEMES_MISSING 9763
+// The reasons, in the order of the configuration check's problems (usable first).
+#define IDS_CONFIG_PROBLEM_FIRST 9770
 
 // Commands of the application, the frames and the views.
 #define ID_EDIT_GOTO 32771

@@ -88,4 +88,42 @@ TEST_F(ColouringTest, ACppFileShowsItsCommentsAndKeywordsInTheirColoursAndAReloa
     PressKey('Y');
     EXPECT_EQ(WaitForColorInView(hMain, kCommentColor, 0), 0) << "the old comment colour stayed after the reload";
     EXPECT_GE(WaitForColorInView(hMain, kKeywordColor, 20), 20);
+
+    // Tools > ReloadSyntax2IniMode: a configuration file that cannot serve is refused with the
+    // reason, and the colours stay; a good one takes over (its scheme draws C++ text orange).
+    constexpr COLORREF kOrange = RGB(0xFF, 0x80, 0x00);
+    ASSERT_TRUE(WriteFileBytes(m_strFolder + "\\empty.ini", ""));
+    ASSERT_TRUE(WriteFileBytes(m_strFolder + "\\lost.ini", "[Schemes]\r\nCPP = gone\\cpp.schclass\r\n"));
+    ASSERT_TRUE(WriteFileBytes(m_strFolder + "\\orange.schclass",
+                               "lexClass:\r\nname = c_Orange\r\nparent:file = <*.cpp>\r\ntxt:colorFG = 0xFF8000\r\n"));
+    ASSERT_TRUE(WriteFileBytes(m_strFolder + "\\good.ini", "[Schemes]\r\nOrange = orange.schclass\r\n[Themes]\r\n"));
+    const struct
+    {
+        const char* pszIni;
+        const char* pszReason;
+    } arRefused[] = {{"empty.ini", "The file is empty."}, {"lost.ini", "None of the scheme files it lists exists:"}};
+    for (const auto& refused : arRefused)
+    {
+        Activate(hMain);
+        ::PostMessageA(hMain, WM_COMMAND, 32812, 0);
+        const HWND hOpen = m_app.WaitForWindow("#32770", "Open");
+        ASSERT_NE(hOpen, nullptr) << refused.pszIni;
+        ASSERT_TRUE(AnswerFileDialog(hOpen, m_strFolder, refused.pszIni));
+        hBox = WaitForMessageBox(m_app);
+        ASSERT_NE(hBox, nullptr) << refused.pszIni;
+        const std::string strMessage = GetMessageBoxText(hBox);
+        EXPECT_NE(strMessage.find("cannot be used"), std::string::npos) << strMessage;
+        EXPECT_NE(strMessage.find(refused.pszReason), std::string::npos) << strMessage;
+        Activate(hBox);
+        PressKey(VK_RETURN);
+        EXPECT_GE(WaitForColorInView(hMain, kKeywordColor, 20), 20) << "the colours stay after " << refused.pszIni;
+    }
+    Activate(hMain);
+    ::PostMessageA(hMain, WM_COMMAND, 32812, 0);
+    const HWND hOpen = m_app.WaitForWindow("#32770", "Open");
+    ASSERT_NE(hOpen, nullptr);
+    ASSERT_TRUE(AnswerFileDialog(hOpen, m_strFolder, "good.ini"));
+    EXPECT_GE(WaitForColorInView(hMain, kOrange, 50), 50) << "the chosen configuration colours the text";
+    EXPECT_EQ(WaitForColorInView(hMain, kKeywordColor, 0), 0);
+    EXPECT_EQ(WaitForMessageBox(m_app, 500), nullptr);
 }

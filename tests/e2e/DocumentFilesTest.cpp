@@ -1,6 +1,7 @@
 // Files through the real program: the start-up dialog, a second start with arguments, Save As, New
 // then Save, and the question after another program changed an open file.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 
@@ -32,6 +33,109 @@ bool WaitForFile(const std::string& strPath, DWORD dwTimeoutMs = 10000)
     }
     ::Sleep(200);
     return true;
+}
+
+// A window title without the parse trace the program may add after " :.: ".
+std::string WithoutTrace(const std::string& strTitle)
+{
+    const size_t nTrace = strTitle.find(" :.: ");
+    return nTrace == std::string::npos ? strTitle : strTitle.substr(0, nTrace);
+}
+
+HWND ActiveDocument(HWND hMain)
+{
+    return reinterpret_cast<HWND>(::SendMessageA(FindChildByClass(hMain, "MDIClient"), WM_MDIGETACTIVE, 0, 0));
+}
+
+std::string ActiveTitle(HWND hMain)
+{
+    return WithoutTrace(GetWindowTextOf(ActiveDocument(hMain)));
+}
+
+// What the active document's first view shows on the screen.
+std::vector<COLORREF> ActiveViewPixels(HWND hMain)
+{
+    std::vector<COLORREF> arPixels;
+    const HWND hView = FindFirstPane(ActiveDocument(hMain));
+    if (!hView)
+        return arPixels;
+    const Screenshot shot = CaptureWindow(hMain);
+    const RECT rc = ChildRectIn(hMain, hView);
+    for (int y = rc.top; y < rc.bottom; y++)
+        for (int x = rc.left; x < rc.right; x++)
+            arPixels.push_back(shot.GetPixel(x, y));
+    return arPixels;
+}
+
+// The tab strip drawn above the document windows, found on the screen. Points are in the MDI
+// client's client coordinates, where the strip lies above 0.
+struct TabStrip
+{
+    std::vector<POINT> arTabs;   // the middle of each tab, left to right
+    POINT ptActiveFiles = {};    // the active-files button
+};
+
+TabStrip FindTabStrip(HWND hClient)
+{
+    TabStrip strip;
+    RECT rcWindow = {};
+    ::GetWindowRect(hClient, &rcWindow);
+    POINT ptOrigin = {0, 0};
+    ::ClientToScreen(hClient, &ptOrigin);
+    RECT rcClient = {};
+    ::GetClientRect(hClient, &rcClient);
+    const int nEdge = ptOrigin.x - rcWindow.left;
+    const int nHeight = ptOrigin.y - rcWindow.top - nEdge;
+    if (nHeight < 10)
+        return strip;
+    const Screenshot shot = CaptureWindow(hClient);
+    const int yMiddle = -nHeight / 2;
+    // A tab ends with a line of the shadow colour down its right side.
+    const COLORREF clrShadow = ::GetSysColor(COLOR_3DSHADOW);
+    const COLORREF clrShadowPixel = RGB(GetBValue(clrShadow), GetGValue(clrShadow), GetRValue(clrShadow));
+    int nTabStart = 0;
+    bool bInLine = false;
+    for (int x = 0; x < rcClient.right; x++)
+    {
+        bool bLine = true;
+        for (int y = nEdge + nHeight / 2 - 4; y <= nEdge + nHeight / 2 + 4 && bLine; y++)
+            bLine = shot.GetPixel(x + nEdge, y) == clrShadowPixel;
+        if (bLine && !bInLine)
+            strip.arTabs.push_back(POINT{(nTabStart + x) / 2, yMiddle});
+        if (!bLine && bInLine)
+            nTabStart = x;
+        bInLine = bLine;
+    }
+    // The button's glyph is the rightmost text-coloured drawing of the strip.
+    const COLORREF clrText = ::GetSysColor(COLOR_BTNTEXT);
+    const COLORREF clrTextPixel = RGB(GetBValue(clrText), GetGValue(clrText), GetRValue(clrText));
+    for (int x = rcClient.right - 1; x >= 0 && strip.ptActiveFiles.y == 0; x--)
+    {
+        for (int y = nEdge; y < nEdge + nHeight; y++)
+        {
+            if (shot.GetPixel(x + nEdge, y) == clrTextPixel)
+            {
+                strip.ptActiveFiles = POINT{x - 2, yMiddle};
+                break;
+            }
+        }
+    }
+    return strip;
+}
+
+// The text the program's tab tooltip shows, or empty.
+std::string GetTabToolTip(HWND hClient)
+{
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hClient, &dwProcessId);
+    for (HWND h = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); h; h = ::FindWindowExA(nullptr, h, TOOLTIPS_CLASSA, nullptr))
+    {
+        DWORD dwOwner = 0;
+        ::GetWindowThreadProcessId(h, &dwOwner);
+        if (dwOwner == dwProcessId && ::IsWindowVisible(h))
+            return GetWindowTextOf(h);
+    }
+    return std::string();
 }
 
 // Dark pixels (text) in the client area of the active document's view.
@@ -89,6 +193,7 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
 {
     ASSERT_TRUE(WriteFileBytes(PathOf("a.txt"), "alpha\r\n"));
     ASSERT_TRUE(WriteFileBytes(PathOf("b.cpp"), "int b;\n"));
+    ASSERT_TRUE(WriteFileBytes(PathOf("c.txt"), "gamma\r\n"));
     ASSERT_TRUE(m_app.Start());
     const HWND hDialog = m_app.WaitForWindow("#32770", "Open");
     ASSERT_NE(hDialog, nullptr);
@@ -108,14 +213,59 @@ TEST_F(DocumentFilesTest, TheStartupDialogOpensEveryChosenFileAndTheFilterIsReme
     }
     ASSERT_TRUE(::IsWindow(hDialog)) << "the Open dialog went away while the filter was chosen";
     ASSERT_EQ(::SendMessageA(hFilter, CB_GETCURSEL, 0, 0), static_cast<LRESULT>(kAllFilesFilter - 1));
-    ASSERT_TRUE(AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\""));
+    ASSERT_TRUE(AnswerFileDialog(hDialog, m_strFolder, "\"a.txt\" \"b.cpp\" \"c.txt\""));
 
     const HWND hMain = m_app.WaitForMainWindow();
     ASSERT_NE(hMain, nullptr);
-    ASSERT_TRUE(WaitForDocumentCount(hMain, 2));
-    std::vector<std::string> arTitles = TitlesOf(GetDocumentWindows(hMain));
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 3));
+    std::vector<std::string> arTitles;
+    for (const std::string& strTitle : TitlesOf(GetDocumentWindows(hMain)))
+        arTitles.push_back(WithoutTrace(strTitle));
+    std::sort(arTitles.begin(), arTitles.end());
+    EXPECT_EQ(arTitles, (std::vector<std::string>{"a.txt", "b.cpp", "c.txt"}));
+
+    // Every document has a tab, the newest first; its tooltip is the document's path.
+    Activate(hMain);
+    Settle(m_app.GetProcess(), 300);
+    const HWND hClient = FindChildByClass(hMain, "MDIClient");
+    const TabStrip strip = FindTabStrip(hClient);
+    ASSERT_EQ(strip.arTabs.size(), 3u) << "one tab per document";
+    const char* arNewestFirst[] = {"c.txt", "b.cpp", "a.txt"};
+    for (size_t i = 0; i < 3; i++)
+    {
+        HoverClient(hClient, strip.arTabs[i].x, strip.arTabs[i].y);
+        Settle(m_app.GetProcess(), 100);
+        EXPECT_EQ(GetTabToolTip(hClient), PathOf(arNewestFirst[i])) << "tab " << i;
+    }
+    EXPECT_EQ(ActiveTitle(hMain), "c.txt");
+    const std::vector<COLORREF> arViewBefore = ActiveViewPixels(hMain);
+    // A click on a tab activates its document, and its text is what the view shows.
+    ClickClient(hClient, strip.arTabs[1].x, strip.arTabs[1].y);
+    Settle(m_app.GetProcess(), 300);
+    EXPECT_EQ(ActiveTitle(hMain), "b.cpp");
+    EXPECT_NE(ActiveViewPixels(hMain), arViewBefore) << "the view still shows the document before";
+    EXPECT_EQ(WithoutTrace(GetWindowTextOf(GetDocumentWindows(hMain).front())), "b.cpp");
+    // The active-files button lists the documents in tab order; the third entry is a.txt.
+    ClickClient(hClient, strip.ptActiveFiles.x, strip.ptActiveFiles.y);
+    ASSERT_NE(m_app.WaitForWindow("NUVPopupBar", nullptr, 5000), nullptr) << "the active-files button opened no list";
+    for (int i = 0; i < 3; i++)
+        PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    Settle(m_app.GetProcess(), 300);
+    EXPECT_EQ(ActiveTitle(hMain), "a.txt");
+    // A middle click on a tab closes its document.
+    MiddleClickClient(hClient, strip.arTabs[0].x, strip.arTabs[0].y);
+    ASSERT_TRUE(WaitForDocumentCount(hMain, 2)) << "the middle click closed no document";
+    arTitles.clear();
+    for (const std::string& strTitle : TitlesOf(GetDocumentWindows(hMain)))
+        arTitles.push_back(WithoutTrace(strTitle));
     std::sort(arTitles.begin(), arTitles.end());
     EXPECT_EQ(arTitles, (std::vector<std::string>{"a.txt", "b.cpp"}));
+    size_t nTabsLeft = 0;
+    for (int nWait = 0; nWait < 20 && (nTabsLeft = FindTabStrip(hClient).arTabs.size()) != 2; nWait++)
+        Settle(m_app.GetProcess(), 100);   // the strip draws again after the window went
+    EXPECT_EQ(nTabsLeft, 2u);
+    MovePointerAway();   // no tab tooltip for whatever comes next
 
     ASSERT_TRUE(m_app.Close());
     DWORD dwFilterIndex = 0;
@@ -211,6 +361,7 @@ TEST_F(DocumentFilesTest, NewThenSaveProposesTheTitleAndWritesAnEmptyFile)
 TEST_F(DocumentFilesTest, AFileChangedOutsideIsAskedAboutUntilReloaded)
 {
     ASSERT_TRUE(WriteAppDword("Settings", "AutoReload", 1));
+    MovePointerAway();   // a pointer left where the tabs appear would show a tooltip over the text
     const std::string strPath = PathOf("watch.txt");
     ASSERT_TRUE(WriteFileBytes(strPath, "one\r\n"));
     const HWND hMain = StartAndOpen("\"watch.txt\"", 1);

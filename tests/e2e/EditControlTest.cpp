@@ -333,6 +333,7 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     }
     ASSERT_GT(nRowHeight, 8) << m_strChildPane;
     auto RowY = [nRowHeight](int nRow) { return (nRow - 1) * nRowHeight + nRowHeight / 2; };
+    const std::string strBaseline = SaveAndRead();
     const Screenshot shotBefore = CaptureWindow(m_hMain);
     ::Sleep(600);
     DoubleClickClient(hSource, 90, RowY(5));   // "filler" on row 5
@@ -343,7 +344,7 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     for (int i = 0; i < 50 && (strTitle = GetWindowTextOf(m_hChild)).find('*') == std::string::npos; i++)
         ::Sleep(100);
     EXPECT_NE(strTitle.find(" *"), std::string::npos) << strTitle;
-    std::string strExpected = SampleText();
+    std::string strExpected = strBaseline;
     strExpected.replace(strExpected.find("four);\r\nfiller(5);"), 18, "four);filler\r\n(5);");
     EXPECT_EQ(SaveAndRead(), strExpected) << "the word moved from one pane to the other";
     const Screenshot shotAfter = CaptureWindow(m_hMain);
@@ -362,7 +363,138 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
         << "the source pane repainted";
     PressKey('Z', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
-    EXPECT_EQ(SaveAndRead(), SampleText()) << "one Ctrl+Z undoes the whole move";
+    EXPECT_EQ(SaveAndRead(), strBaseline) << "one Ctrl+Z undoes the whole move";
+    ClickClient(::GetWindow(arPanes[0][0], GW_CHILD), 100, 20);   // the upper row again
+
+    // Back to the top in the upper row: all four panes show the first rows now.
+    HWND arEdits[4] = {};
+    for (int i = 0; i < 4; i++)
+        arEdits[i] = ::GetWindow(arPanes[i / 2][i % 2], GW_CHILD);
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    EXPECT_TRUE(WaitForPosition(Position(1, 1))) << m_strChildPane;
+    Settle(m_app.GetProcess(), 300);
+    // How many pixels of the band of rows (y0 to y1 of each pane, 200 pixels wide) differ
+    // between two pictures, over the four panes; and whether the four panes show the same band.
+    auto BandDiffers = [this, &arEdits](const Screenshot& a, const Screenshot& b, int y0, int y1, int nPane) {
+        const RECT rc = ChildRectIn(m_hMain, arEdits[nPane]);
+        int nDiffering = 0;
+        for (int y = rc.top + y0; y < rc.top + y1; y++)
+            for (int x = rc.left; x < rc.left + 200; x++)
+                nDiffering += a.GetPixel(x, y) != b.GetPixel(x, y);
+        return nDiffering;
+    };
+    auto PanesAlike = [this, &arEdits](const Screenshot& shot, int y0, int y1) {
+        const RECT rc0 = ChildRectIn(m_hMain, arEdits[0]);
+        for (int nPane = 1; nPane < 4; nPane++)
+        {
+            const RECT rc = ChildRectIn(m_hMain, arEdits[nPane]);
+            for (int y = y0; y < y1; y++)
+                for (int x = 0; x < 200; x++)
+                    if (shot.GetPixel(rc0.left + x, rc0.top + y) != shot.GetPixel(rc.left + x, rc.top + y))
+                        return false;
+        }
+        return true;
+    };
+
+    // Typing in the lower right pane shows in all four.
+    const Screenshot shotBeforeEdit = CaptureWindow(m_hMain);
+    ClickClient(arEdits[3], 100, 3);
+    PressKey(VK_HOME);
+    PressKey(VK_HOME);
+    TypeText("XYZ ");
+    PressKey(VK_DOWN);   // the caret leaves the first row
+    EXPECT_TRUE(WaitForPosition(Position(2, 5), 15000)) << m_strChildPane;
+    Settle(m_app.GetProcess(), 300);
+    const Screenshot shotAfterEdit = CaptureWindow(m_hMain);
+    for (int nPane = 0; nPane < 4; nPane++)
+        EXPECT_GT(BandDiffers(shotBeforeEdit, shotAfterEdit, 0, 12, nPane), 20) << "the edit shows in pane " << nPane;
+    EXPECT_TRUE(PanesAlike(shotAfterEdit, 0, 12)) << "every pane shows the same first row";
+
+    // Ctrl+F2 sets bookmarks on rows 3 and 7 and F9 a breakpoint on row 5, drawn in every pane.
+    constexpr COLORREF kBreakpointBack = 0x000080;
+    PressKey(VK_DOWN);
+    PressKey(VK_F2, /*bCtrl=*/true);
+    for (int i = 0; i < 2; i++)
+        PressKey(VK_DOWN);
+    PressKey(VK_F9);
+    for (int i = 0; i < 2; i++)
+        PressKey(VK_DOWN);
+    PressKey(VK_F2, /*bCtrl=*/true);
+    EXPECT_TRUE(WaitForPosition(Position(7, 5))) << m_strChildPane;
+    Settle(m_app.GetProcess(), 300);
+    const Screenshot shotMarks = CaptureWindow(m_hMain);
+    for (int nPane = 0; nPane < 4; nPane++)
+    {
+        const RECT rc = ChildRectIn(m_hMain, arEdits[nPane]);
+        int nTop = 0, nBottom = 0;
+        ASSERT_TRUE(RowsWithColor(shotMarks, rc, kBreakpointBack, nTop, nBottom)) << "the breakpoint's row, pane " << nPane;
+        const int nRowHeight = (nBottom - nTop + 1);
+        EXPECT_NEAR(nTop - rc.top, 4 * nRowHeight, 2) << "row 5, pane " << nPane;
+        // The bookmarks change the margin of rows 3 and 7 and nothing of rows 1 and 2.
+        const RECT rcMargin = {rc.left, rc.top, rc.left + 19, rc.top + 8 * nRowHeight};
+        int nMarkPixels[8] = {};
+        for (int y = rcMargin.top; y < rcMargin.bottom; y++)
+            for (int x = rcMargin.left; x < rcMargin.right; x++)
+                nMarkPixels[(y - rc.top) / nRowHeight] += shotMarks.GetPixel(x, y) != shotBeforeEdit.GetPixel(x, y);
+        EXPECT_GT(nMarkPixels[2], 10) << "bookmark on row 3, pane " << nPane;
+        EXPECT_GT(nMarkPixels[6], 10) << "bookmark on row 7, pane " << nPane;
+        EXPECT_EQ(nMarkPixels[0] + nMarkPixels[1], 0) << "rows 1 and 2 unmarked, pane " << nPane;
+    }
+    // F2 visits the bookmarks in turn and wraps; Shift+F2 goes back.
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    PressKey(VK_F2);
+    EXPECT_TRUE(WaitForPosition(Position(3, 1))) << m_strChildPane;
+    PressKey(VK_F2);
+    EXPECT_TRUE(WaitForPosition(Position(7, 1))) << m_strChildPane;
+    PressKey(VK_F2);
+    EXPECT_TRUE(WaitForPosition(Position(3, 1))) << "wrapped: " << m_strChildPane;
+    PressKey(VK_F2, /*bCtrl=*/false, /*bShift=*/true);
+    EXPECT_TRUE(WaitForPosition(Position(7, 1))) << "back, wrapped: " << m_strChildPane;
+
+    // Ctrl+Shift+8 in one pane shows white space in all four: the blank after "XYZ" gets ink.
+    // Ink: the pixels of the first row's band that are not the white background.
+    auto Ink = [](const Screenshot& shot, const RECT& rc) {
+        int nInk = 0;
+        for (int y = rc.top; y < rc.top + 12; y++)
+            for (int x = rc.left; x < rc.left + 200; x++)
+                nInk += shot.GetPixel(x, y) != RGB(0xFF, 0xFF, 0xFF);
+        return nInk;
+    };
+    ClickClient(arEdits[0], 100, 40);   // the caret away from the first row
+    Settle(m_app.GetProcess(), 300);
+    const Screenshot shotPlain = CaptureWindow(m_hMain);
+    PressKey('8', /*bCtrl=*/true, /*bShift=*/true);
+    Settle(m_app.GetProcess(), 300);
+    const Screenshot shotWhite = CaptureWindow(m_hMain);
+    for (int nPane = 0; nPane < 4; nPane++)
+    {
+        const RECT rc = ChildRectIn(m_hMain, arEdits[nPane]);
+        EXPECT_GT(Ink(shotWhite, rc), Ink(shotPlain, rc) + 4) << "white space shows in pane " << nPane;
+    }
+    EXPECT_TRUE(PanesAlike(shotWhite, 0, 12));
+
+    // Another document does not show it: it gains ink only from its own Ctrl+Shift+8.
+    PressKey('N', /*bCtrl=*/true);
+    ASSERT_TRUE(WaitForDocumentCount(m_hMain, 2));
+    Settle(m_app.GetProcess(), 300);
+    TypeText("a b  c\n");   // the caret leaves the row looked at
+    Settle(m_app.GetProcess(), 300);
+    HWND hSecondEdit = nullptr;
+    for (HWND hDoc : GetDocumentWindows(m_hMain))
+        if (hDoc != m_hChild)
+            hSecondEdit = ::GetWindow(FindFirstPane(hDoc), GW_CHILD);
+    ASSERT_NE(hSecondEdit, nullptr);
+    // Its picture counts once drawn: the band mostly white background.
+    const RECT rcSecond = {0, 0, 200, 12};
+    int nSecondPlain = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    for (int i = 0; i < 50 && nSecondPlain > 200 * 12 / 2; i++, ::Sleep(100))
+        nSecondPlain = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    ASSERT_LT(nSecondPlain, 200 * 12 / 2) << "the new document is drawn";
+    PressKey('8', /*bCtrl=*/true, /*bShift=*/true);
+    int nSecondWhite = 0;
+    for (int i = 0; i < 50 && nSecondWhite <= nSecondPlain + 4; i++, ::Sleep(100))
+        nSecondWhite = Ink(CaptureWindow(hSecondEdit), rcSecond);
+    EXPECT_GT(nSecondWhite, nSecondPlain + 4) << "the second document had no white space shown";
 }
 
 TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtTheNextStart)
@@ -382,6 +514,7 @@ TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtThe
     // Rows of about 30 pixels: 45 pixels down is the second row (the third at the default size).
     ClickClient(m_hEdit, 200, 45);
     EXPECT_GT(WaitForRow(2), 1) << m_strChildPane;
+
 }
 
 namespace
@@ -523,6 +656,9 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
     gui.cbSize = sizeof(gui);
     if (::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hMain, nullptr), &gui) && (gui.flags & GUI_INMENUMODE))
         PressKey(VK_ESCAPE);   // Alt alone woke the menu bar
+    // Alt alone may also have put the menu bar into its keyboard mode, which would take Ctrl+C as a
+    // mnemonic; a click on the status bar ends that mode and changes nothing else.
+    ClickClient(::GetDlgItem(m_hChild, kStatusBarId), 5, 5);
     PressKey('C', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
     bool bColumn = false;
@@ -546,6 +682,61 @@ TEST_F(EditingTest, TypingDraggingTheClipboardAndGoToLineAsAPersonUsesThem)
 
     strSaved = SaveAndRead();
     EXPECT_EQ(strLong + "\r\ngammael\r\nalphaam beta!\r\n\tfoo\r\n\tbarext", strSaved);
+
+    // Reload Syntax with a scheme edited into something that colours nothing: the user is told,
+    // and the scheme as built comes in with the reload theme, whose plain text is magenta.
+    constexpr COLORREF kReloadPlainText = RGB(0xFF, 0x00, 0xFF);
+    RECT rcText = {};
+    EXPECT_EQ(ShotOfEdit(rcText).CountColor(rcText, kReloadPlainText), 0);
+    ::PostMessageA(m_hMain, WM_COMMAND, 32811, 0);   // Tools > Reload Syntax
+    HWND hEditor = m_app.WaitForWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    HWND hEditorText = ::GetDlgItem(hEditor, 1009);
+    EXPECT_NE(GetWindowTextOf(hEditorText).find("lexClass:"), std::string::npos) << "the scheme text to edit";
+    ClickChild(hEditorText);
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    PressKey(VK_END, /*bCtrl=*/true, /*bShift=*/true);
+    TypeText("not a scheme");
+    ClickChild(::GetDlgItem(hEditor, IDOK));
+    HWND hBox = WaitForMessageBox(m_app);
+    ASSERT_NE(hBox, nullptr);
+    EXPECT_NE(GetMessageBoxText(hBox).find("colours no '.cpp' file"), std::string::npos) << GetMessageBoxText(hBox);
+    Activate(hBox);
+    PressKey(VK_RETURN);
+    // Then the theme, kept as built with Cancel.
+    const HWND hSchemeEditor = hEditor;
+    for (int i = 0; i < 100 && (hEditor == hSchemeEditor || !hEditor); i++, ::Sleep(100))
+        hEditor = m_app.FindWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    EXPECT_NE(GetWindowTextOf(::GetDlgItem(hEditor, 1009)).find("SchemaName=Default"), std::string::npos) << "the theme text to edit";
+    ClickChild(::GetDlgItem(hEditor, IDCANCEL));
+    int nMagenta = 0;
+    for (int i = 0; i < 50 && nMagenta < 50; i++, ::Sleep(100))
+        nMagenta = ShotOfEdit(rcText).CountColor(rcText, kReloadPlainText);
+    EXPECT_GE(nMagenta, 50) << "the reload scheme and theme colour the text";
+
+    // ReloadSyntaxMode: the scheme confirmed as it is, then tab size 5 and tabs typed as spaces,
+    // both kept in the registry; the next Tab types spaces to column 6.
+    ::PostMessageA(m_hMain, WM_COMMAND, 32813, 0);   // Tools > ReloadSyntaxMode
+    hEditor = m_app.WaitForWindow("#32770", "Content editor");
+    ASSERT_NE(hEditor, nullptr);
+    ClickChild(::GetDlgItem(hEditor, IDOK));
+    DWORD dwTabSize = 0, dwTabWithSpace = 0;
+    for (int i = 0; i < 50 && !(dwTabSize == 5 && dwTabWithSpace == 1); i++, ::Sleep(100))
+    {
+        ReadAppDword("Settings", "TabSize", dwTabSize);
+        ReadAppDword("Settings", "TabWithSpace", dwTabWithSpace);
+    }
+    EXPECT_EQ(dwTabSize, 5u);
+    EXPECT_EQ(dwTabWithSpace, 1u);
+    EXPECT_EQ(m_app.FindWindow("#32770", nullptr), nullptr) << "no message: the scheme was good";
+    Activate(m_hMain);
+    ClickClient(m_hEdit, X(3), Y(1));
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    ASSERT_TRUE(WaitForPosition(Position(1, 1))) << m_strChildPane;
+    PressKey(VK_TAB);
+    EXPECT_TRUE(WaitForPosition(Position(1, 6))) << m_strChildPane;
+    EXPECT_EQ("     " + strLong + "\r\ngammael\r\nalphaam beta!\r\n\tfoo\r\n\tbarext", SaveAndRead());
 }
 
 TEST_F(EditingTest, TabWithSpaceTypesSpacesToTheNextStop)
@@ -555,8 +746,41 @@ TEST_F(EditingTest, TabWithSpaceTypesSpacesToTheNextStop)
     PressKey(VK_HOME, /*bCtrl=*/true);
     PressKey(VK_END);
     ASSERT_TRUE(WaitForPosition(Position(1, 3))) << m_strChildPane;
+    // The document window's last pane tells insert from overwrite; Insert switches.
+    auto WaitForModePane = [this](const std::string& strMode) {
+        std::string strShown;
+        for (int i = 0; i < 50 && strShown != strMode; i++, ::Sleep(100))
+            strShown = GetStatusBarPaneText(::GetDlgItem(m_hChild, kStatusBarId), 3);
+        return strShown;
+    };
+    EXPECT_EQ(WaitForModePane("INS"), "INS");
+    PressKey(VK_INSERT);
+    EXPECT_EQ(WaitForModePane("OVR"), "OVR");
+    PressKey(VK_INSERT);
+    EXPECT_EQ(WaitForModePane("INS"), "INS");
     PressKey(VK_TAB);
     TypeText("x");
     EXPECT_TRUE(WaitForPosition(Position(1, 6))) << m_strChildPane;
     EXPECT_EQ("ab  x\r\n", SaveAndRead());
+
+    // Shift+F10: the Edit menu opens as a popup inside the view; its Select All takes the whole text.
+    PressKey(VK_F10, /*bCtrl=*/false, /*bShift=*/true);
+    HWND hPopup = nullptr;
+    for (int i = 0; i < 50 && !hPopup; i++, ::Sleep(100))
+        hPopup = m_app.FindWindow("NUVPopupBar", nullptr);
+    ASSERT_NE(hPopup, nullptr) << "no context menu";
+    RECT rcPopup = {}, rcEdit = {};
+    ::GetWindowRect(hPopup, &rcPopup);
+    ::GetWindowRect(m_hEdit, &rcEdit);
+    EXPECT_TRUE(rcPopup.left >= rcEdit.left && rcPopup.left < rcEdit.right && rcPopup.top >= rcEdit.top && rcPopup.top < rcEdit.bottom)
+        << "the menu opens at the caret: " << rcPopup.left << "," << rcPopup.top;
+    PressKey('A');
+    for (int i = 0; i < 50 && ::IsWindowVisible(hPopup); i++)
+        ::Sleep(100);
+    PressKey('C', /*bCtrl=*/true);
+    bool bColumn = true;
+    std::string strCopied;
+    for (int i = 0; i < 20 && strCopied != "ab  x\r\n"; i++, ::Sleep(100))
+        strCopied = GetClipboardText(bColumn);
+    EXPECT_EQ(strCopied, "ab  x\r\n");
 }

@@ -9,7 +9,6 @@
 #include "editor/text/NUVLexoraLineMarksManager.h"
 #include "editor/text/NUVLexoraUndoRedoManager.h"
 #include "framework/base/CodePage.h"
-#include "framework/base/MemFile.h"
 
 namespace
 {
@@ -982,9 +981,7 @@ CString CNUVLexoraCtrlCore::GetSelectedText() const
         return CString();
     const NUV_EDIT_POSITION posStart = m_Selection.GetNormStart_disp();
     const NUV_EDIT_POSITION posEnd = m_Selection.GetNormEnd_disp();
-    CMemFile file(static_cast<UINT>(m_pBuffer->EstimateRangeBytes(posStart.nLine, posEnd.nLine)));
-    m_pBuffer->GetBuffer(posStart, posEnd, &file, m_Selection.m_bBlockSelectionMode);
-    return CString(std::string_view(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength())));
+    return m_pBuffer->GetRangeText(posStart, posEnd, m_Selection.m_bBlockSelectionMode);
 }
 
 BOOL CNUVLexoraCtrlCore::Copy()

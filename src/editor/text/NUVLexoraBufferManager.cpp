@@ -16,7 +16,6 @@
 #include "framework/base/CodePage.h"
 #include "framework/base/Exceptions.h"
 #include "framework/base/File.h"
-#include "framework/base/MemFile.h"
 #include "framework/base/NUVBufferedWriter.h"
 #include "framework/base/Profile.h"
 
@@ -352,8 +351,9 @@ int CNUVLexoraBufferManager::EstimateRangeBytes(int nRow1, int nRow2) const
     return SaturateToInt((nRows * m_nAverageLineLen / 1024 + 1) * 1024);
 }
 
-BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, CFile* pFile,
-                                        BOOL bColumnMode, BOOL bForceCRLF) const
+template <class TSink>
+void CNUVLexoraBufferManager::WalkRange(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo,
+                                        BOOL bColumnMode, BOOL bForceCRLF, TSink& writer) const
 {
     NUV_EDIT_POSITION posA = posFrom;
     NUV_EDIT_POSITION posB = posTo;
@@ -366,7 +366,6 @@ BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const 
     // Rows past the text read as empty lines, written as such.
     const int nLast = posB.nLine;
     const int64_t nWidth = static_cast<int64_t>(posB.nCol) - posA.nCol;
-    CNUVBufferedWriter writer(pFile, 64u << 10);
     for (int64_t nRow = nFirst; nRow <= nLast; nRow++)
     {
         const int nLine = static_cast<int>(nRow);
@@ -393,8 +392,47 @@ BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const 
         if (bColumnMode || nLine < nLast)
             writer.Write(lineEnd);
     }
+}
+
+namespace
+{
+// Counts the bytes a walk of a range hands out.
+struct CNUVByteCounter
+{
+    void Write(std::string_view text) { m_nBytes += text.size(); }
+    void WriteRepeated(char, size_t nCount) { m_nBytes += nCount; }
+    uint64_t m_nBytes = 0;
+};
+
+// Appends the bytes of a walk to a string made large enough beforehand.
+struct CNUVStringAppender
+{
+    void Write(std::string_view text) { m_str.append(text); }
+    void WriteRepeated(char ch, size_t nCount) { m_str.append(nCount, ch); }
+    std::string m_str;
+};
+}   // namespace
+
+BOOL CNUVLexoraBufferManager::GetBuffer(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, CFile* pFile,
+                                        BOOL bColumnMode, BOOL bForceCRLF) const
+{
+    CNUVBufferedWriter writer(pFile, 64u << 10);
+    WalkRange(posFrom, posTo, bColumnMode, bForceCRLF, writer);
     writer.Flush();
     return TRUE;
+}
+
+CString CNUVLexoraBufferManager::GetRangeText(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo,
+                                              BOOL bColumnMode, BOOL bForceCRLF) const
+{
+    CNUVByteCounter counter;
+    WalkRange(posFrom, posTo, bColumnMode, bForceCRLF, counter);
+    if (counter.m_nBytes > static_cast<uint64_t>(INT_MAX))
+        AfxThrowMemoryException();
+    CNUVStringAppender appender;
+    appender.m_str.reserve(static_cast<size_t>(counter.m_nBytes));
+    WalkRange(posFrom, posTo, bColumnMode, bForceCRLF, appender);
+    return CString(std::move(appender.m_str));
 }
 
 void CNUVLexoraBufferManager::RecordCommand(std::unique_ptr<CNUVLexoraCommand> pCommand)
@@ -590,12 +628,8 @@ BOOL CNUVLexoraBufferManager::DeleteText(int nFromRow, int nFromCol, int nToRow,
     CString strDeleted;
     if (bCanUndo)
     {
-        CMemFile file(static_cast<UINT>(EstimateRangeBytes(nFromRow, nToRow)));
-        GetBuffer(NUV_EDIT_POSITION(nFromRow, CharIndexToDisplayCol(nFromRow, nA)),
-                  NUV_EDIT_POSITION(nToRow, CharIndexToDisplayCol(nToRow, nB)), &file);
-        if (file.GetLength() > static_cast<uint64_t>(INT_MAX))
-            AfxThrowMemoryException();
-        strDeleted = CString(reinterpret_cast<const char*>(file.GetData()), static_cast<int>(file.GetLength()));
+        strDeleted = GetRangeText(NUV_EDIT_POSITION(nFromRow, CharIndexToDisplayCol(nFromRow, nA)),
+                                  NUV_EDIT_POSITION(nToRow, CharIndexToDisplayCol(nToRow, nB)));
     }
 
     const std::string_view from = m_Strings.GetLine(nFromRow);

@@ -147,6 +147,11 @@ public:
     // end. Line ends are "\r\n" when bForceCRLF, else the current style's. Returns TRUE.
     BOOL GetBuffer(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, CFile* pFile,
                    BOOL bColumnMode = FALSE, BOOL bForceCRLF = FALSE) const;
+    // The same bytes as GetBuffer writes, in one string made at its exact size: the text is copied
+    // once, which matters for a copy of the whole of a large text. Throws CMemoryException when the
+    // bytes would not fit a CString.
+    CString GetRangeText(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, BOOL bColumnMode = FALSE,
+                         BOOL bForceCRLF = FALSE) const;
 
     // Column arithmetic.
     // Characters of the line that start before the display column, plus the virtual columns between
@@ -296,6 +301,11 @@ protected:
     ~CNUVLexoraBufferManager() override;
 
 private:
+    // Walks the range of GetBuffer and hands its bytes to sink.Write(std::string_view) and
+    // sink.WriteRepeated(char, size_t), in order.
+    template <class TSink>
+    void WalkRange(const NUV_EDIT_POSITION& posFrom, const NUV_EDIT_POSITION& posTo, BOOL bColumnMode, BOOL bForceCRLF,
+                   TSink& sink) const;
     struct INSERT_RESULT;
     struct LOAD_STATE;
     struct ROW_PART;

@@ -169,11 +169,8 @@ void CNUVTabClientWnd::CWorkspace::OnSelectionChanged(CNUVTabManagerItem* pItem)
 
 void CNUVTabClientWnd::CWorkspace::OnNavigateButtonClick(CNUVTabManagerNavigateButton* pButton)
 {
-    if (pButton->m_nID != nuvTabButtonClose || !GetSelectedItem())
-        return;
-    const HWND hChild = static_cast<HWND>(GetSelectedItem()->m_hTabWnd);
-    if (::IsWindow(hChild))
-        ::SendMessageA(hChild, WM_CLOSE, 0, 0);
+    if (pButton->m_nID == nuvTabButtonClose)
+        m_pClient->CloseTab(GetSelectedItem());
 }
 
 CString CNUVTabClientWnd::CWorkspace::GetItemToolTip(const CNUVTabManagerItem* pItem) const
@@ -423,27 +420,19 @@ CNUVTabManagerItem* CNUVTabClientWnd::AddTabOf(HWND hChild)
     return m_pWorkspace->AddTab(nIndex, GetCaptionOf(hChild), hChild, GetImageFor(hChild));
 }
 
-void CNUVTabClientWnd::RedrawAfterActivation()
+void CNUVTabClientWnd::SelectActiveTab()
 {
-    constexpr UINT kAll = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW;
-    BOOL bMaximized = FALSE;
-    const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized)));
-    if (!hActive || !bMaximized)
+    if (m_bInSync || !m_hWnd || !m_pFrame || !m_bTabsShown)
+        return;
+    const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
+    CNUVTabManagerItem* pItem = hActive ? m_pWorkspace->FindItem(hActive) : nullptr;
+    if (!pItem || !::IsWindowVisible(hActive))
     {
-        // Windows side by side may each have lost a part: all of them draw again.
-        ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+        SyncTabs(/*bRefreshCaptions=*/FALSE);   // captions are read again at idle time
         return;
     }
-    // A maximized window covers the others: the frame, its bars, the strip and that window draw
-    // again, and the hidden windows are not walked.
-    ::RedrawWindow(m_pFrame->m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
-    for (HWND hChild = ::GetWindow(m_pFrame->m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-    {
-        if (hChild != m_hWnd && ::IsWindowVisible(hChild))
-            ::RedrawWindow(hChild, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
-    }
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, kAll | RDW_NOCHILDREN);
-    ::RedrawWindow(hActive, nullptr, nullptr, kAll | RDW_ALLCHILDREN);
+    m_pWorkspace->SelectTab(pItem);
+    m_pWorkspace->ScrollIntoView(pItem);
 }
 
 void CNUVTabClientWnd::SyncTabs()
@@ -461,6 +450,10 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
     CNUVTabManagerItem* pAdded = nullptr;
     BOOL bChanged = FALSE;
     const HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
+    // Windows without a tab, topmost first. Several appear at once when documents open while the
+    // frame is hidden (at start-up); they get their tabs from the bottom up, so that the newest,
+    // which lies on top, is placed last and ends up where a new tab goes.
+    std::vector<HWND> arNew;
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
     {
         CNUVTabManagerItem* pItem = m_pWorkspace->FindItem(hChild);
@@ -475,12 +468,10 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
             continue;
         if (!pItem)
         {
-            pItem = AddTabOf(hChild);
-            ::SendMessageA(hChild, NUV_TCN_TABCREATED, reinterpret_cast<WPARAM>(pItem), 0);
-            pAdded = pItem;
-            bChanged = TRUE;
+            arNew.push_back(hChild);
+            continue;
         }
-        else if (bRefreshCaptions)
+        if (bRefreshCaptions)
         {
             const CString strCaption = GetCaptionOf(hChild);
             if (strCaption != pItem->m_strCaption)
@@ -491,6 +482,16 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
         }
         arSeen.push_back(pItem);
         if (hChild == hActive)
+            pActiveItem = pItem;
+    }
+    for (auto it = arNew.rbegin(); it != arNew.rend(); ++it)
+    {
+        CNUVTabManagerItem* pItem = AddTabOf(*it);
+        ::SendMessageA(*it, NUV_TCN_TABCREATED, reinterpret_cast<WPARAM>(pItem), 0);
+        pAdded = pItem;
+        bChanged = TRUE;
+        arSeen.push_back(pItem);
+        if (*it == hActive)
             pActiveItem = pItem;
     }
     for (int i = m_pWorkspace->GetItemCount() - 1; i >= 0; i--)
@@ -515,6 +516,13 @@ void CNUVTabClientWnd::SyncTabs(BOOL bRefreshCaptions)
             m_pWorkspace->ScrollIntoView(pActiveItem);
     }
     m_bInSync = FALSE;
+}
+
+void CNUVTabClientWnd::CloseTab(CNUVTabManagerItem* pItem)
+{
+    const HWND hChild = pItem ? static_cast<HWND>(pItem->m_hTabWnd) : nullptr;
+    if (::IsWindow(hChild))
+        ::SendMessageA(hChild, WM_CLOSE, 0, 0);
 }
 
 void CNUVTabClientWnd::ActivateTab(CNUVTabManagerItem* pItem)
@@ -666,6 +674,16 @@ LRESULT CNUVTabClientWnd::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lPa
             break;
         EndTracking(pt, TRUE);
         return 0;
+    case WM_MBUTTONDOWN:
+        if (!IsInStrip(pt))
+            break;
+        return 0;
+    case WM_MBUTTONUP:
+        // A middle click closes the tab's window, as the framework closes it (asking to save).
+        if (!IsInStrip(pt) || m_bCaptured)
+            break;
+        CloseTab(m_pWorkspace->HitTest(pt));
+        return 0;
     default:
         break;
     }
@@ -705,8 +723,9 @@ void CNUVTabClientWnd::DrawStrip(HDC hWindowDC)
     for (int i = 0; i < m_pWorkspace->GetItemCount(); i++)
     {
         const CNUVTabManagerItem* pItem = m_pWorkspace->GetItem(i);
-        if (pItem->m_rcTab.IsRectEmpty())
-            continue;
+        if (pItem->m_rcTab.IsRectEmpty() || pItem->m_rcTab.right <= rcHeader.left || pItem->m_rcTab.left >= rcHeader.right ||
+            pItem->m_rcTab.bottom <= rcHeader.top || pItem->m_rcTab.top >= rcHeader.bottom)
+            continue;   // scrolled out of sight
         RECT rcTab = {pItem->m_rcTab.left, pItem->m_rcTab.top, pItem->m_rcTab.right, pItem->m_rcTab.bottom};
         if (pItem == pSelected)
         {
@@ -731,8 +750,11 @@ void CNUVTabClientWnd::DrawStrip(HDC hWindowDC)
             rcText.left += m_pPaintManager->m_szImage.cx;
         }
         ::SetTextColor(hDC, pItem->m_bEnabled ? clrText : ::GetSysColor(COLOR_GRAYTEXT));
+        // A tab as wide as its measured caption shows it whole: the ellipsis is only for tabs
+        // narrowed by a width limit (it cut the last letter of captions that fitted).
+        const UINT nEllipsis = rcText.right - rcText.left < pItem->m_nCaptionWidth ? DT_END_ELLIPSIS : 0;
         ::DrawTextA(hDC, pItem->m_strCaption, pItem->m_strCaption.GetLength(), &rcText,
-                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_CENTER);
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_CENTER | nEllipsis);
     }
     ::SelectClipRgn(hDC, nullptr);
     ::DeleteObject(hClip);
@@ -782,17 +804,10 @@ LRESULT CNUVTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_MDIACTIVATE:
     {
-        // Activation without flicker: the frame draws once, at the end.
-        const BOOL bQuiet = m_bTabsShown && m_pFrame->m_hWnd && ::IsWindowVisible(m_pFrame->m_hWnd);
-        if (bQuiet)
-            ::SendMessageA(m_pFrame->m_hWnd, WM_SETREDRAW, FALSE, 0);
+        // The platform draws the activation itself. Switching the frame's drawing off meanwhile
+        // and drawing everything again after left the new window showing the old one's picture.
         const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
-        if (bQuiet)
-        {
-            ::SendMessageA(m_pFrame->m_hWnd, WM_SETREDRAW, TRUE, 0);
-            RedrawAfterActivation();
-        }
-        SyncTabs(/*bRefreshCaptions=*/FALSE);   // captions are read again at idle time
+        SelectActiveTab();
         return lResult;
     }
     case WM_MDIDESTROY:
@@ -880,6 +895,8 @@ LRESULT CNUVTabClientWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
     {
         BOOL bHandled = FALSE;
         const LRESULT lResult = OnMouseMessage(message, wParam, lParam, bHandled);

@@ -31,7 +31,8 @@ constexpr DWORD NUV_TCF_CLOSE_ON_TABS_HOT = 0x20;
 // A member of the main frame; Attach subclasses the frame's MDI client. The strip is drawn in the
 // client's non-client area above its client area; the tab manager works in the client's
 // coordinates, where the strip lies above 0. Owns the paint manager, the workspace, the drop
-// target and the tooltip window. One workspace: tab groups are not offered.
+// target and the tooltip window. One workspace: tab groups are not offered. A click on a tab
+// activates its window, a middle click closes it.
 class CNUVTabClientWnd : public CWnd, public CNUVTabManagerAtom
 {
 public:
@@ -100,6 +101,9 @@ public:
     void ShowActiveFilesPopup();
     // Activates the window of a tab (through the framework).
     void ActivateTab(CNUVTabManagerItem* pItem);
+    // Closes the window of a tab as the framework closes it (a modified document asks first);
+    // nothing without an item or window.
+    void CloseTab(CNUVTabManagerItem* pItem);
     // Something dragged is over a screen point: the tab there is selected (when the paint
     // manager allows it). TRUE when a tab was activated.
     BOOL OnDragOverPoint(CPoint ptScreen);
@@ -116,8 +120,9 @@ protected:
 
 private:
     void SyncTabs(BOOL bRefreshCaptions);
-    // After an activation drawn with redrawing off: what may have lost its drawing draws again.
-    void RedrawAfterActivation();
+    // After an activation: the active window's tab is selected and scrolled into view without
+    // walking every window; a window without a tab yet brings all tabs in step.
+    void SelectActiveTab();
     CString GetCaptionOf(HWND hChild) const;
     CNUVTabManagerItem* AddTabOf(HWND hChild);
     // The offset from client coordinates to window coordinates.

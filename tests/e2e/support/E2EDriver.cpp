@@ -359,6 +359,23 @@ void ClickClient(HWND hWnd, int x, int y, bool bRight)
     ::Sleep(20);
 }
 
+void MiddleClickClient(HWND hWnd, int x, int y)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(hWnd, &pt);
+    MovePointer(pt);
+    SendMouse(MOUSEEVENTF_MIDDLEDOWN, pt.x, pt.y);
+    SendMouse(MOUSEEVENTF_MIDDLEUP, pt.x, pt.y);
+    ::Sleep(20);
+}
+
+void HoverClient(HWND hWnd, int x, int y)
+{
+    POINT pt = {x, y};
+    ::ClientToScreen(hWnd, &pt);
+    MovePointer(pt);
+}
+
 void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt, HWND hWndTo)
 {
     POINT pt1 = {x1, y1};

@@ -74,6 +74,10 @@ void TypeText(const std::string& strText);
 void MovePointerAway();
 // Clicks at a point in the window's client coordinates.
 void ClickClient(HWND hWnd, int x, int y, bool bRight = false);
+// Clicks there with the middle button.
+void MiddleClickClient(HWND hWnd, int x, int y);
+// Moves the pointer to a point in the window's client coordinates and leaves it there.
+void HoverClient(HWND hWnd, int x, int y);
 // Presses the left button at one point of the window and lets it go at another, moving through
 // a point between them; with bAlt the Alt key is held from before the press until after the release.
 // With hWndTo the second point is in that window's client coordinates.

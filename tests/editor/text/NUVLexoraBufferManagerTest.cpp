@@ -24,12 +24,16 @@ CBufferPtr BufferOf(const Strings& arLines)
     return ptr;
 }
 
+// The range as written to a file; the text made at its exact size must hold the same bytes.
 std::string Range(const CNUVLexoraBufferManager& buffer, NUV_EDIT_POSITION a, NUV_EDIT_POSITION b, BOOL bColumn,
                   BOOL bForceCRLF = FALSE)
 {
     CMemFile file;
     EXPECT_TRUE(buffer.GetBuffer(a, b, &file, bColumn, bForceCRLF));
-    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+    std::string strWritten(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+    const CString strText = buffer.GetRangeText(a, b, bColumn, bForceCRLF);
+    EXPECT_EQ(std::string(strText.View()), strWritten);
+    return strWritten;
 }
 
 // The command the last edit recorded.

@@ -1,5 +1,6 @@
 // The tab client in a small MDI frame under Wine: a tab per document window with its caption,
-// activation both ways, new tabs first, the active-files list and popup, closing from the tab,
+// activation both ways (also of maximized windows created hidden, as the program makes them), new
+// tabs first, the active-files list and popup, closing from the strip and by a middle click,
 // hiding while previewing, tooltips, and activation while something is dragged over a tab.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,19 @@
 
 namespace
 {
+// A document window as the program's: created hidden by the document template, then shown
+// maximized when it is the topmost window.
+class CMaximizedChild : public CMDIChildWnd
+{
+public:
+    void ActivateFrame(int nCmdShow = -1) override
+    {
+        CMDIFrameWnd* pFrame = GetMDIFrame();
+        const HWND hFirst = pFrame ? ::GetWindow(pFrame->m_hWndMDIClient, GW_CHILD) : nullptr;
+        CMDIChildWnd::ActivateFrame(hFirst == m_hWnd ? SW_SHOWMAXIMIZED : nCmdShow);
+    }
+};
+
 class CTabTestFrame : public CNUVMDIFrameWnd
 {
 public:
@@ -60,6 +74,16 @@ protected:
         pChild->SetWindowText(pszTitle);
         pChild->ActivateFrame(SW_SHOW);
         Idle();
+        return pChild;
+    }
+    // Opened as the document template opens a file: created hidden, then activated.
+    CMDIChildWnd* OpenDocumentWindow(const char* pszTitle)
+    {
+        auto* pChild = new CMaximizedChild;
+        if (!pChild->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, m_pFrame))
+            return nullptr;
+        pChild->SetWindowText(pszTitle);
+        pChild->ActivateFrame(-1);
         return pChild;
     }
     void Idle()
@@ -146,6 +170,58 @@ TEST_F(TabClientWinTest, EveryDocumentWindowGetsATabAndTabsActivateBothWays)
     EXPECT_EQ(Strip().GetSelectedItem()->m_hTabWnd, Active());
 }
 
+TEST_F(TabClientWinTest, DocumentsOpenedBeforeTheFrameShowsGetTheirTabsNewestFirst)
+{
+    // At start-up the files open while the main window is still hidden: the first idle update
+    // after it shows finds all of them at once.
+    m_pFrame->ShowWindow(SW_HIDE);
+    CMDIChildWnd* pA = OpenDocumentWindow("a.txt");
+    CMDIChildWnd* pB = OpenDocumentWindow("b.txt");
+    CMDIChildWnd* pC = OpenDocumentWindow("c.txt");
+    ASSERT_TRUE(pA && pB && pC);
+    m_pFrame->ShowWindow(SW_SHOW);
+    Idle();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(Strip().GetSelectedItem()->m_hTabWnd, pC->m_hWnd);
+    // One more, opened while the frame shows, goes first too.
+    CMDIChildWnd* pD = OpenDocumentWindow("d.txt");
+    ASSERT_TRUE(pD);
+    Idle();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"d.txt", "c.txt", "b.txt", "a.txt"}));
+}
+
+TEST_F(TabClientWinTest, TabsAndTheActiveFilesPopupActivateMaximizedDocumentWindows)
+{
+    m_pFrame->ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_pFrame->m_hWnd);
+    ::SetActiveWindow(m_pFrame->m_hWnd);
+    CMDIChildWnd* pA = OpenDocumentWindow("a.txt");
+    CMDIChildWnd* pB = OpenDocumentWindow("b.txt");
+    CMDIChildWnd* pC = OpenDocumentWindow("c.txt");
+    ASSERT_TRUE(pA && pB && pC);
+    Idle();
+    BOOL bMaximized = FALSE;
+    ::SendMessageA(m_pFrame->m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&bMaximized));
+    ASSERT_TRUE(bMaximized);
+    ASSERT_EQ(Active(), pC->m_hWnd);
+
+    ClickAt(Center(Strip().FindItem(pA->m_hWnd)->m_rcTab));
+    Idle();
+    EXPECT_EQ(Active(), pA->m_hWnd);
+    EXPECT_EQ(Strip().GetSelectedItem()->m_hTabWnd, pA->m_hWnd);
+    EXPECT_TRUE(::IsZoomed(pA->m_hWnd));
+    EXPECT_EQ(m_pFrame->GetActiveFrame(), pA);
+
+    // The popup lists c, b, a; Down, Down, Return chooses b.
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(m_pFrame->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    ClickAt(Center(Strip().FindNavigateButton(nuvTabButtonActiveFiles)->m_rcButton));
+    Idle();
+    EXPECT_EQ(Active(), pB->m_hWnd);
+    EXPECT_EQ(Strip().GetSelectedItem()->m_hTabWnd, pB->m_hWnd);
+}
+
 TEST_F(TabClientWinTest, TheCloseButtonClosesTheActiveWindowAndPreviewHidesTheStrip)
 {
     Client().SetFlags(0x01);   // arrows when needed, close button when needed
@@ -155,6 +231,18 @@ TEST_F(TabClientWinTest, TheCloseButtonClosesTheActiveWindowAndPreviewHidesTheSt
     CNUVTabManagerNavigateButton* pClose = Strip().FindNavigateButton(nuvTabButtonClose);
     ASSERT_TRUE(pClose->m_bShown);
     ClickAt(Center(pClose->m_rcButton));
+    Idle();
+    EXPECT_EQ(Captions(), std::vector<std::string>{"one.cpp"});
+    EXPECT_EQ(Active(), pOne->m_hWnd);
+
+    // A middle click closes the window of the tab clicked, not the active one.
+    CMDIChildWnd* pFour = OpenChild("four.cpp");
+    ASSERT_TRUE(pFour);
+    pOne->MDIActivate();
+    Idle();
+    const CPoint ptFour = Center(Strip().FindItem(pFour->m_hWnd)->m_rcTab);
+    ::SendMessageA(m_pFrame->m_hWndMDIClient, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(ptFour.x, ptFour.y));
+    ::SendMessageA(m_pFrame->m_hWndMDIClient, WM_MBUTTONUP, 0, MAKELPARAM(ptFour.x, ptFour.y));
     Idle();
     EXPECT_EQ(Captions(), std::vector<std::string>{"one.cpp"});
     EXPECT_EQ(Active(), pOne->m_hWnd);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <cwchar>
 #include <climits>
-#include <cstdint>
 
 namespace
 {
@@ -35,20 +34,60 @@ private:
     size_t m_nSize = 0;
 };
 
-HGLOBAL CopyToGlobal(const void* pData, size_t nBytes)
+// A movable memory block of nBytes, filled by fill(void*) while locked; null when it cannot be had
+// or fill returns FALSE.
+template <class TFill>
+HGLOBAL MakeGlobal(size_t nBytes, TFill fill)
 {
     HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);
     if (!hMem)
         return nullptr;
     void* p = ::GlobalLock(hMem);
-    if (!p)
+    const BOOL bFilled = p && fill(p);
+    if (p)
+        ::GlobalUnlock(hMem);
+    if (!bFilled)
     {
         ::GlobalFree(hMem);
         return nullptr;
     }
-    std::memcpy(p, pData, nBytes);
-    ::GlobalUnlock(hMem);
     return hMem;
+}
+
+HGLOBAL CopyToGlobal(const void* pData, size_t nBytes)
+{
+    return MakeGlobal(nBytes, [&](void* p) {
+        std::memcpy(p, pData, nBytes);
+        return TRUE;
+    });
+}
+
+// The text with a NUL after it, straight into the clipboard's memory.
+HGLOBAL MakeAnsiItem(std::string_view text)
+{
+    return MakeGlobal(text.size() + 1, [&](void* p) {
+        std::memcpy(p, text.data(), text.size());
+        static_cast<char*>(p)[text.size()] = '\0';
+        return TRUE;
+    });
+}
+
+// The text converted from the code page, with a NUL after it, straight into the clipboard's memory.
+HGLOBAL MakeWideItem(std::string_view text, UINT nCodePage)
+{
+    if (text.size() >= static_cast<size_t>(INT_MAX))
+        return nullptr;
+    const int nChars = static_cast<int>(text.size());
+    const int nWide = nChars ? ::MultiByteToWideChar(nCodePage, 0, text.data(), nChars, nullptr, 0) : 0;
+    if (nChars && nWide <= 0)
+        return nullptr;
+    return MakeGlobal((static_cast<size_t>(nWide) + 1) * sizeof(wchar_t), [&](void* p) {
+        auto* pWide = static_cast<wchar_t*>(p);
+        if (nWide && ::MultiByteToWideChar(nCodePage, 0, text.data(), nChars, pWide, nWide) != nWide)
+            return FALSE;
+        pWide[nWide] = L'\0';
+        return TRUE;
+    });
 }
 
 // Hands an item to the clipboard, which then owns it; frees it when the clipboard refused.
@@ -71,44 +110,12 @@ UINT GetColumnFormat()
 
 HGLOBAL NUVMakeAnsiTextGlobal(std::string_view text)
 {
-    if (text.size() >= SIZE_MAX - 1)
-        return nullptr;
-    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    char* p = hMem ? static_cast<char*>(::GlobalLock(hMem)) : nullptr;
-    if (!p)
-    {
-        if (hMem)
-            ::GlobalFree(hMem);
-        return nullptr;
-    }
-    std::memcpy(p, text.data(), text.size());
-    p[text.size()] = '\0';
-    ::GlobalUnlock(hMem);
-    return hMem;
+    return MakeAnsiItem(text);
 }
 
 HGLOBAL NUVMakeUnicodeTextGlobal(std::string_view text, UINT nCodePage)
 {
-    if (text.size() >= static_cast<size_t>(INT_MAX))
-        return nullptr;
-    const int nBytes = static_cast<int>(text.size());
-    const int nWide = nBytes ? ::MultiByteToWideChar(nCodePage, 0, text.data(), nBytes, nullptr, 0) : 0;
-    if (nBytes && nWide <= 0)
-        return nullptr;
-    const size_t nSize = (static_cast<size_t>(nWide) + 1) * sizeof(wchar_t);
-    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
-    auto* p = hMem ? static_cast<wchar_t*>(::GlobalLock(hMem)) : nullptr;
-    if (!p)
-    {
-        if (hMem)
-            ::GlobalFree(hMem);
-        return nullptr;
-    }
-    if (nWide)
-        ::MultiByteToWideChar(nCodePage, 0, text.data(), nBytes, p, nWide);
-    p[nWide] = L'\0';
-    ::GlobalUnlock(hMem);
-    return hMem;
+    return MakeWideItem(text, nCodePage);
 }
 
 BOOL NUVTextFromUnicodeBlock(const void* pData, size_t nBytes, UINT nCodePage, CString& strText)
@@ -154,9 +161,10 @@ BOOL NUVOpenClipboard(HWND hWnd)
 
 BOOL NUVSetClipboardText(HWND hWnd, std::string_view text, BOOL bColumn, UINT nCodePage)
 {
-    // Both forms are made before the clipboard is touched, so that a failure leaves it alone.
-    HGLOBAL hAnsi = NUVMakeAnsiTextGlobal(text);
-    HGLOBAL hWide = NUVMakeUnicodeTextGlobal(text, nCodePage);
+    // Both forms are made before the clipboard is touched, so that a failure leaves it alone. Each
+    // is written once, straight into the memory the clipboard takes over.
+    HGLOBAL hAnsi = MakeAnsiItem(text);
+    HGLOBAL hWide = hAnsi ? MakeWideItem(text, nCodePage) : nullptr;
     const BYTE byMark = 1;
     HGLOBAL hMark = bColumn ? CopyToGlobal(&byMark, 1) : nullptr;
     if (!hAnsi || !NUVOpenClipboard(hWnd))

@@ -1,6 +1,9 @@
 #include "editor/docview/win/NUVLexoraView.h"
 
+#include <cstring>
+
 #include "editor/control/win/NUVLexoraDataObject.h"
+#include "editor/control/NUVLexoraPaintManager.h"
 #include "editor/docview/NUVLexoraViewRules.h"
 #include "editor/docview/win/NUVLexoraDoc.h"
 #include "editor/text/NUVLexoraBufferManager.h"
@@ -14,6 +17,17 @@
 #include "framework/win/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CNUVLexoraView, CView)
+
+BEGIN_MESSAGE_MAP(CNUVLexoraView, CView)
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateNeedSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateNeedSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateNeedSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_OVR, OnUpdateIndicatorOvr)
+END_MESSAGE_MAP()
 
 // Passes the system's drop-target calls on to its view; the view disconnects it when its window goes.
 class CNUVLexoraViewDropTarget : public CNUVComObject<IDropTarget>
@@ -243,6 +257,10 @@ void CNUVLexoraView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
         pEdit->UpdateGutterWidth();
         pEdit->UpdateScrollBars();
         pEdit->Invalidate(FALSE);
+    }
+    else if (lHint == kHintOptions)
+    {
+        ReloadOptions(pSender);
     }
     else if (lHint == kHintFont && pHint)
     {
@@ -660,6 +678,67 @@ void CNUVLexoraView::RedrawViews()
     }
     if (GetEditCtrl()->m_hWnd)
         GetEditCtrl()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CNUVLexoraView::ReloadOptions(CView* pSender)
+{
+    CNUVLexoraCtrl* pEdit = GetEditCtrl();
+    pEdit->LoadSettings();
+    if (!pEdit->IsConfigFileMode())
+        if (CNUVLexoraBufferManager* pBuffer = pEdit->GetTextBuffer(); pBuffer && pBuffer->GetParser())
+            pBuffer->GetParser()->ReloadConfig("");
+    if (auto* pView = dynamic_cast<CNUVLexoraView*>(pSender); pView && pView->GetEditCtrl()->GetPaintManager())
+    {
+        // The description has the platform's layout.
+        static_assert(sizeof(NUV_LOGFONT) == sizeof(LOGFONTA));
+        LOGFONTA lf;
+        std::memcpy(&lf, &pView->GetEditCtrl()->GetPaintManager()->GetLogFont(), sizeof(lf));
+        pEdit->SetFont(&lf, /*bUpdateProfile=*/FALSE);
+    }
+    pEdit->PlaceCaret();
+    SetScrollBars(pEdit->GetHorzScrollBar(), pEdit->GetVertScrollBar(), /*bUpdateProfile=*/FALSE, /*bApply=*/TRUE);
+    // The refresh keeps the top row.
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    m_nInitialTopRow = pEdit->GetTopRow();
+    pEdit->ReloadColors();
+    pEdit->SetTopRow(m_nInitialTopRow);
+    pEdit->UpdateScrollBars();
+    pEdit->PlaceCaret();
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+}
+
+void CNUVLexoraView::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    CNUVLexoraBufferManager* pBuffer = GetEditCtrl()->GetTextBuffer();
+    pCmdUI->Enable(pBuffer && pBuffer->GetUndoManager() && pBuffer->GetUndoManager()->CanUndo());
+}
+
+void CNUVLexoraView::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    CNUVLexoraBufferManager* pBuffer = GetEditCtrl()->GetTextBuffer();
+    pCmdUI->Enable(pBuffer && pBuffer->GetUndoManager() && pBuffer->GetUndoManager()->CanRedo());
+}
+
+void CNUVLexoraView::OnUpdateNeedSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetEditCtrl()->GetSelection().HasSelection());
+}
+
+void CNUVLexoraView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+void CNUVLexoraView::OnUpdateIndicatorOvr(CCmdUI* pCmdUI)
+{
+    CNUVLexoraBufferManager* pBuffer = GetEditCtrl()->GetTextBuffer();
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetText(pBuffer && pBuffer->IsOverwriteMode() ? "OVR" : "INS");
+}
+
+void CNUVLexoraView::OnEditClear()
+{
+    GetEditCtrl()->DeleteSelection();
 }
 
 void CNUVLexoraView::SyncWithView(CNUVLexoraView* pSender, int nWhatChanged)

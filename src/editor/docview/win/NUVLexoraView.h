@@ -35,6 +35,7 @@ public:
     // The child id of the view's own control.
     static constexpr UINT c_nEditCtrlId = 1;
     // Update hints the views of a document send each other (1 is the document's refresh).
+    static constexpr LPARAM kHintOptions = 2;
     static constexpr LPARAM kHintFont = 3;
     static constexpr LPARAM kHintViewChanged = 8;
 
@@ -90,6 +91,15 @@ public:
     DWORD OnOleDragOver(DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
     void OnOleDragLeave();
     DWORD OnOleDrop(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
+    // The Edit commands' states: Undo and Redo while the buffer can, Cut, Copy and Clear with a
+    // selection, Paste with text on the clipboard; the overwrite pane shows "OVR" or "INS".
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnUpdateNeedSelection(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateIndicatorOvr(CCmdUI* pCmdUI);
+    // Clear: the selection is deleted.
+    void OnEditClear();
 
     // Thread priorities of the document's parser while this view is active or not.
     int m_nParserPriorityActive = -2;
@@ -114,6 +124,9 @@ protected:
     // Calls fn for every other editor view of the document.
     template <class Fn>
     void ForEachOtherView(Fn fn);
+    // Hint 2: the options were changed (by the options dialog of another view): they are read
+    // again from the profile, the sender's font is taken, and the control refreshes.
+    void ReloadOptions(CView* pSender);
     // Scrolling shared with the other panes of the splitter (hint 8 in the receiving view).
     void SyncWithView(CNUVLexoraView* pSender, int nWhatChanged);
     // The splitter's shared bars after a scroll-bar change of the control (see OnScrollBarState).
@@ -141,4 +154,5 @@ protected:
     BOOL m_bDragSource = FALSE;   // this view started the running drag
     BOOL m_bDropText = FALSE;     // the data dragged over the view holds text
     BOOL m_bDropFiles = FALSE;    // the data dragged over the view holds files
+    DECLARE_MESSAGE_MAP()
 };

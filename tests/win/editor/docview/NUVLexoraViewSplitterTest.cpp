@@ -1,6 +1,7 @@
 // Editor views as panes of a splitter: shared scroll bars and scrolling kept in step.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "PaneTestFrames.h"
@@ -124,4 +125,89 @@ TEST_F(LexoraViewSplitterTest, TheScrollBarOptionsOfAViewShowOrHideTheSharedBars
     pView->SetScrollBars(TRUE, TRUE, FALSE, TRUE);
     EXPECT_EQ(m_pSplitter->GetScrollStyle(), DWORD(WS_VSCROLL | WS_HSCROLL));
     EXPECT_TRUE(::IsWindowVisible(Bar(FALSE, 1)));
+}
+
+namespace
+{
+CString LineOf(CNUVLexoraCtrl* pEdit, int nRow)
+{
+    CString strText;
+    pEdit->GetTextBuffer()->GetLineText(nRow, strText);
+    return strText;
+}
+
+// The state a command's update handler of the view gives it.
+CCmdUI UpdateOf(CView* pView, UINT nID)
+{
+    CCmdUI state(nID);
+    state.DoUpdate(pView, /*bDisableIfNoHandler=*/FALSE);
+    return state;
+}
+
+BOOL PutClipboard(UINT nFormat, const char* pszText)
+{
+    if (!::OpenClipboard(nullptr))
+        return FALSE;
+    ::EmptyClipboard();
+    BOOL bDone = TRUE;
+    if (pszText)
+    {
+        const size_t nBytes = std::strlen(pszText) + 1;
+        HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, nBytes);
+        std::memcpy(::GlobalLock(hMem), pszText, nBytes);
+        ::GlobalUnlock(hMem);
+        bDone = ::SetClipboardData(nFormat, hMem) != nullptr;
+    }
+    ::CloseClipboard();
+    return bDone;
+}
+}
+
+TEST_F(LexoraViewSplitterTest, TheEditCommandsFollowTheSelectionTheClipboardAndTheHistory)
+{
+    auto* pView = static_cast<CNUVLexoraView*>(m_pSplitter->GetPane(0, 0));
+    CNUVLexoraCtrl* pEdit = pView->GetEditCtrl();
+    for (UINT nID : {UINT(ID_EDIT_CUT), UINT(ID_EDIT_COPY), UINT(ID_EDIT_CLEAR), UINT(ID_EDIT_UNDO), UINT(ID_EDIT_REDO)})
+        EXPECT_FALSE(UpdateOf(pView, nID).m_bEnabled) << nID << ": no selection, no history";
+    ASSERT_TRUE(pEdit->Select(1, 1, 1, 4, FALSE));
+    for (UINT nID : {UINT(ID_EDIT_CUT), UINT(ID_EDIT_COPY), UINT(ID_EDIT_CLEAR)})
+        EXPECT_TRUE(UpdateOf(pView, nID).m_bEnabled) << nID << ": a selection";
+
+    // Clear deletes the selection and can be undone; the undo can be redone.
+    pView->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+    EXPECT_EQ(LineOf(pEdit, 1).Left(4), " 1xx");
+    EXPECT_FALSE(UpdateOf(pView, ID_EDIT_CLEAR).m_bEnabled);
+    EXPECT_TRUE(UpdateOf(pView, ID_EDIT_UNDO).m_bEnabled);
+    pView->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(LineOf(pEdit, 1).Left(5), "row 1");
+    EXPECT_TRUE(UpdateOf(pView, ID_EDIT_REDO).m_bEnabled);
+
+    // Paste wants 8-bit text; a bitmap-only clipboard is no text.
+    ASSERT_TRUE(PutClipboard(CF_TEXT, "pasted"));
+    EXPECT_TRUE(UpdateOf(pView, ID_EDIT_PASTE).m_bEnabled);
+    ASSERT_TRUE(PutClipboard(CF_TEXT, nullptr));
+    EXPECT_FALSE(UpdateOf(pView, ID_EDIT_PASTE).m_bEnabled) << "an empty clipboard";
+
+    // The overwrite pane, for every pane of the buffer.
+    EXPECT_EQ(UpdateOf(pView, ID_INDICATOR_OVR).m_strText, "INS");
+    pEdit->GetTextBuffer()->SetOverwriteMode(TRUE);
+    EXPECT_EQ(UpdateOf(static_cast<CView*>(m_pSplitter->GetPane(1, 1)), ID_INDICATOR_OVR).m_strText, "OVR");
+    pEdit->GetTextBuffer()->SetOverwriteMode(FALSE);
+}
+
+TEST_F(LexoraViewSplitterTest, ChangedOptionsReachTheOtherViewsFromTheProfile)
+{
+    CWinApp& app = GetTestApp();
+    app.SetRegistryKey("Nuv Framework Tests");
+    ASSERT_TRUE(app.WriteProfileInt("Settings", "LineNumbers", 0));
+    auto* pSender = static_cast<CNUVLexoraView*>(m_pSplitter->GetPane(0, 0));
+    const int nGutter = Edit(1, 1)->GetEditSpace();
+    ASSERT_TRUE(Edit(1, 1)->GetLineNumbers());
+    Edit(1, 1)->SetTopRow(30);
+    pSender->GetDocument()->UpdateAllViews(pSender, CNUVLexoraView::kHintOptions);
+    app.WriteProfileString("Settings", "LineNumbers", nullptr);
+    EXPECT_FALSE(Edit(1, 1)->GetLineNumbers());
+    EXPECT_LT(Edit(1, 1)->GetEditSpace(), nGutter) << "the gutter narrows";
+    EXPECT_EQ(Edit(1, 1)->GetTopRow(), 30) << "the refresh keeps the top row";
+    EXPECT_TRUE(Edit(0, 0)->GetLineNumbers()) << "the sender keeps its own";
 }
