@@ -1,6 +1,6 @@
 // Measures the edit control in the real program: the first screen of a large file after Return in
 // the Open dialog, typed characters while its parse runs and after, full repaints of an edit window of 1280 x 900 pixels, Page Down, and the same
-// for a document of 1 MB rows and a 50 MB single-row file. Not a test: it prints the figures
+// for a document of 1 MB rows and a 50 MB single-row file; and the large file in four panes. Not a test: it prints the figures
 // (scripts/measure-editor.sh prepares the files and a desktop large enough).
 #include <windows.h>
 
@@ -187,6 +187,75 @@ void WaitUntilIdle(HWND hMain)
     ::CloseHandle(hProcess);
 }
 
+// Splits the document window by dragging a split box from (x1, y1) to (x2, y2) of the splitter;
+// the time from the release until the new pane nPaneId exists with its size (the driver's 20 ms
+// pause after the release included), or -1.
+double SplitAndWait(HWND hSplitter, int x1, int y1, int x2, int y2, int nPaneId)
+{
+    DragClient(hSplitter, x1, y1, x2, y2);
+    const double t = NowMs() - 20;
+    for (;;)
+    {
+        RECT rc = {};
+        const HWND hPane = ::GetDlgItem(hSplitter, nPaneId);
+        if (hPane && ::GetWindow(hPane, GW_CHILD) && ::GetWindowRect(hPane, &rc) && rc.right > rc.left)
+            return NowMs() - t;
+        if (NowMs() - t > 30000)
+            return -1;
+        ::Sleep(1);
+    }
+}
+
+// The pixels that differ between the gutters (60 pixels wide) of two panes on the screen.
+int GutterDifference(HWND hMain, HWND hA, HWND hB)
+{
+    const Screenshot shot = CaptureWindow(hMain);
+    const RECT rcA = ChildRectIn(hMain, hA);
+    const RECT rcB = ChildRectIn(hMain, hB);
+    int nDiffering = 0;
+    for (int y = 0; y < std::min(rcA.bottom - rcA.top, rcB.bottom - rcB.top); y++)
+        for (int x = 0; x < 60; x++)
+            nDiffering += shot.GetPixel(rcA.left + x, rcA.top + y) != shot.GetPixel(rcB.left + x, rcB.top + y);
+    return nDiffering;
+}
+
+// The document split into 2 x 2 panes: how long each split takes, Page Down in one pane with its
+// row partner following inside the same message, and a keystroke in one pane with every other
+// pane repainted inside the same message. The typing is undone afterwards.
+void MeasurePanes(HWND hMain, HWND hEdit)
+{
+    const HWND hSplitter = ::GetParent(::GetParent(hEdit));
+    RECT rc = {};
+    ::GetClientRect(hSplitter, &rc);
+    const int cxBar = ::GetSystemMetrics(SM_CXVSCROLL);
+    const int cyBar = ::GetSystemMetrics(SM_CYHSCROLL);
+    const double dRow = SplitAndWait(hSplitter, rc.right - cxBar / 2, 2, rc.right - cxBar / 2, rc.bottom / 2, 0xE910);
+    const double dColumn = SplitAndWait(hSplitter, 2, rc.bottom - cyBar / 2, rc.right / 2, rc.bottom - cyBar / 2, 0xE911);
+    std::printf("%-64s %7.1f ms\n", "four panes: a split into two rows (one new pane)", dRow);
+    std::printf("%-64s %7.1f ms\n", "four panes: then into two columns (two new panes)", dColumn);
+    ::Sleep(500);
+    HWND arEdit[4] = {};
+    for (int i = 0; i < 4; i++)
+        arEdit[i] = ::GetWindow(::GetDlgItem(hSplitter, 0xE900 + 16 * (i / 2) + i % 2), GW_CHILD);
+    if (!arEdit[0] || !arEdit[1] || !arEdit[2] || !arEdit[3])
+    {
+        std::printf("four panes: the split did not make four panes\n");
+        return;
+    }
+    RECT rcPane = {};
+    ::GetClientRect(arEdit[0], &rcPane);
+    std::printf("pane %ld x %ld pixels\n", rcPane.right, rcPane.bottom);
+    MeasureKeys(arEdit[0], "four panes: Page Down / Up in one pane, its row partner following", VK_NEXT, 200, VK_PRIOR);
+    ::SendMessageA(arEdit[0], WM_KEYDOWN, VK_NEXT, 1);
+    std::printf("four panes: gutter pixels differing between the row partners afterwards: %d\n", GutterDifference(hMain, arEdit[0], arEdit[1]));
+
+    MeasureTyping(arEdit[0], "four panes: a typed character, the other panes repainted inside it", 100);
+    // Back to the saved text, so that closing asks nothing.
+    const HWND hDocument = GetDocumentWindows(hMain).front();
+    for (int i = 0; i < 1000 && GetWindowTextOf(hDocument).find('*') != std::string::npos; i++)
+        ::SendMessageA(hMain, WM_COMMAND, 0xE12B, 0);   // Undo
+}
+
 // Opens a file in the running program through a second start.
 HWND OpenInRunning(HWND hMain, const std::string& strPath, size_t nDocuments)
 {
@@ -253,6 +322,7 @@ int main(int argc, char** argv)
     WaitUntilIdle(hMain);
     MeasureRepaints(hEdit, "headers: full repaint of coloured C++", 100);
     MeasureKeys(hEdit, "headers: Page Down (with its repaint)", VK_NEXT, 300);
+    MeasurePanes(hMain, hEdit);
 
     // Ordinary code as dense as the long rows: the comparison for them.
     hEdit = OpenForMeasuring(hMain, argv[2], 2);

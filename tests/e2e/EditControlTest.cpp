@@ -151,6 +151,21 @@ protected:
             ::Sleep(50);
         }
     }
+    // Saves with Ctrl+S and reads the file back.
+    std::string SaveAndRead()
+    {
+        PressKey('S', /*bCtrl=*/true);
+        Settle(m_app.GetProcess(), 300);
+        std::string str;
+        for (int i = 0; i < 20; i++)
+        {
+            if (ReadFileBytes(m_strPath, str) && str != m_strLastSaved)
+                break;
+            ::Sleep(100);
+        }
+        m_strLastSaved = str;
+        return str;
+    }
     Screenshot ShotOfEdit(RECT& rc)
     {
         const Screenshot shot = CaptureWindow(m_hMain);
@@ -164,6 +179,7 @@ protected:
     HWND m_hChild = nullptr;
     HWND m_hView = nullptr;
     HWND m_hEdit = nullptr;
+    std::string m_strLastSaved;
     std::string m_strChildPane;
     std::string m_strMainPane;
 };
@@ -298,6 +314,57 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     };
     EXPECT_EQ(GutterDiffers(arPanes[0][0], arPanes[0][1]), 0) << "the same rows side by side";
     EXPECT_GT(GutterDiffers(arPanes[0][0], arPanes[1][0]), 50) << "the row below keeps its place";
+
+    // A word dragged from the lower right pane into the lower left one moves there; the panes of
+    // that row show the new text alike; one Ctrl+Z puts the file back as it was.
+    const HWND hSource = ::GetWindow(arPanes[1][1], GW_CHILD);
+    const HWND hTarget = ::GetWindow(arPanes[1][0], GW_CHILD);
+    ClickClient(hSource, 300, 3);
+    PressKey(VK_HOME, /*bCtrl=*/true);
+    ASSERT_TRUE(WaitForPosition(Position(1, 1))) << m_strChildPane;
+    int nRowHeight = 0;
+    for (int y = 6; y < 60 && !nRowHeight; y += 2)
+    {
+        ::Sleep(600);   // no double click
+        ClickClient(hSource, 300, y);
+        Settle(m_app.GetProcess(), 50);
+        if (WaitForRow(2, 300) > 0)
+            nRowHeight = y;
+    }
+    ASSERT_GT(nRowHeight, 8) << m_strChildPane;
+    auto RowY = [nRowHeight](int nRow) { return (nRow - 1) * nRowHeight + nRowHeight / 2; };
+    const std::string strBaseline = SaveAndRead();
+    const Screenshot shotBefore = CaptureWindow(m_hMain);
+    ::Sleep(600);
+    DoubleClickClient(hSource, 90, RowY(5));   // "filler" on row 5
+    Settle(m_app.GetProcess(), 200);
+    ::Sleep(600);   // past the double-click time
+    DragClient(hSource, 90, RowY(5), 300, RowY(4), /*bAlt=*/false, hTarget);   // behind row 4's end
+    // The move shows as the modified mark in the title; under load it may take a moment.
+    for (int i = 0; i < 50 && (strTitle = GetWindowTextOf(m_hChild)).find('*') == std::string::npos; i++)
+        ::Sleep(100);
+    EXPECT_NE(strTitle.find(" *"), std::string::npos) << strTitle;
+    std::string strExpected = strBaseline;
+    strExpected.replace(strExpected.find("four);\r\nfiller(5);"), 18, "four);filler\r\n(5);");
+    EXPECT_EQ(SaveAndRead(), strExpected) << "the word moved from one pane to the other";
+    const Screenshot shotAfter = CaptureWindow(m_hMain);
+    auto RowsDiffer = [this](const Screenshot& shotA, HWND hA, const Screenshot& shotB, HWND hB, int nTop, int nBottom) {
+        const RECT rcA = ChildRectIn(m_hMain, hA);
+        const RECT rcB = ChildRectIn(m_hMain, hB);
+        int nDiffering = 0;
+        for (int y = nTop; y < nBottom; y++)
+            for (int x = 0; x < 200; x++)
+                nDiffering += shotA.GetPixel(rcA.left + x, rcA.top + y) != shotB.GetPixel(rcB.left + x, rcB.top + y);
+        return nDiffering;
+    };
+    EXPECT_EQ(RowsDiffer(shotAfter, hSource, shotAfter, hTarget, RowY(5) - nRowHeight / 2, RowY(8)), 0)
+        << "both panes of the row show the moved text";
+    EXPECT_GT(RowsDiffer(shotBefore, hSource, shotAfter, hSource, RowY(5) - nRowHeight / 2, RowY(8)), 20)
+        << "the source pane repainted";
+    PressKey('Z', /*bCtrl=*/true);
+    Settle(m_app.GetProcess(), 200);
+    EXPECT_EQ(SaveAndRead(), strBaseline) << "one Ctrl+Z undoes the whole move";
+    ClickClient(::GetWindow(arPanes[0][0], GW_CHILD), 100, 20);   // the upper row again
 
     // Back to the top in the upper row: all four panes show the first rows now.
     HWND arEdits[4] = {};
@@ -447,6 +514,7 @@ TEST_F(EditControlTest, LineNumbersAndTheFontFromTheRegistryChangeTheScreenAtThe
     // Rows of about 30 pixels: 45 pixels down is the second row (the third at the default size).
     ClickClient(m_hEdit, 200, 45);
     EXPECT_GT(WaitForRow(2), 1) << m_strChildPane;
+
 }
 
 namespace
@@ -534,23 +602,6 @@ protected:
     // The client point of a character boundary: before the column on the row.
     int X(int nCol) const { return m_nTextLeft + (nCol - 1) * m_nCharWidth; }
     int Y(int nRow) const { return (nRow - 1) * m_nRowHeight + m_nRowHeight / 2; }
-    // Saves with Ctrl+S and reads the file back.
-    std::string SaveAndRead()
-    {
-        PressKey('S', /*bCtrl=*/true);
-        Settle(m_app.GetProcess(), 300);
-        std::string str;
-        for (int i = 0; i < 20; i++)
-        {
-            if (ReadFileBytes(m_strPath, str) && str != m_strLastSaved)
-                break;
-            ::Sleep(100);
-        }
-        m_strLastSaved = str;
-        return str;
-    }
-
-    std::string m_strLastSaved;
     int m_nCharWidth = 8;
     int m_nTextLeft = 50;
     int m_nRowHeight = 16;

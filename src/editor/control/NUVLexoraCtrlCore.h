@@ -266,6 +266,8 @@ public:
     // Drops the selection at the drop place, copying or moving it (one undo step). FALSE when
     // nothing was dropped.
     BOOL DragDrop(BOOL bCopy);
+    // TRUE when the place (row, display column) lies inside the selection.
+    BOOL IsInSelection(int nRow, int nDispCol) const;
     void ToggleBookmark(int nRow);
     void ToggleBreakpoint(int nRow);
     // The caret of undo and redo steps.
@@ -412,7 +414,6 @@ protected:
     void EndDrag();
     void EndMouseSelection();
     void AutoScrollStep();
-    BOOL IsInSelection(int nRow, int nDispCol) const;
 
     // The new caret after a vertical move of nRows visible rows (keeps the display column).
     void MoveCaretVertically(int nRows);

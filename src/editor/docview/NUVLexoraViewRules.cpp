@@ -1,5 +1,7 @@
 #include "editor/docview/NUVLexoraViewRules.h"
 
+#include <algorithm>
+
 namespace
 {
 int PaneRow(int nPaneId)
@@ -107,4 +109,43 @@ CString CNUVParseTrace::OnParserEvent(int nEvent, int nBlockStartRow, DWORD dwRe
     default: bChanged = false; break;
     }
     return strMessage;
+}
+
+DWORD NUVDecideDropEffect(const NUV_DROP_QUERY& query)
+{
+    DWORD dwWanted = kNUVDropNone;
+    if (query.bFiles)
+        dwWanted = kNUVDropCopy;
+    else if (query.bText && query.bCanEdit)
+        dwWanted = query.bCtrl ? kNUVDropCopy : kNUVDropMove;
+    if (dwWanted == kNUVDropNone || (query.dwAllowed & dwWanted))
+        return dwWanted;
+    // Files are only ever copied; text may fall back to the other effect.
+    const DWORD dwOther = dwWanted == kNUVDropCopy ? kNUVDropMove : kNUVDropCopy;
+    return (query.bText && !query.bFiles && (query.dwAllowed & dwOther)) ? dwOther : kNUVDropNone;
+}
+
+int NUVDragOverRow(int nRow, int nVisibleRow, int nScreenRows, int nRowCount)
+{
+    if (nVisibleRow <= 1)
+        nRow--;
+    else if (nVisibleRow >= nScreenRows)
+        nRow++;
+    return std::clamp(nRow, 1, std::max(1, nRowCount));
+}
+
+ENUVDragEnd NUVDecideDragEnd(BOOL bInBuffer, BOOL bOnSelection, BOOL bDropped, DWORD dwEffect, BOOL bMoved)
+{
+    if (bInBuffer && bDropped && (dwEffect & (kNUVDropCopy | kNUVDropMove)))
+        return ENUVDragEnd::DropInBuffer;
+    if (bDropped && !bInBuffer && !bOnSelection)
+    {
+        if (dwEffect & kNUVDropMove)
+            return ENUVDragEnd::DeleteHere;
+        if (dwEffect & kNUVDropCopy)
+            return ENUVDragEnd::Nothing;
+    }
+    if (bOnSelection || !bMoved)
+        return ENUVDragEnd::ClickThrough;
+    return ENUVDragEnd::RestoreCaret;
 }

@@ -23,6 +23,46 @@ constexpr int kNUVFirstPaneId = 0xE900;
 // splitter, else -1; nWhatChanged is 1 rows, 2 columns, 3 both or 7 text and position.
 NUV_PANE_SYNC NUVDecidePaneSync(int nPaneId, int nSenderPaneId, int nWhatChanged);
 
+// Effects of dropping data on a view, with the system's values.
+constexpr DWORD kNUVDropNone = 0;
+constexpr DWORD kNUVDropCopy = 1;
+constexpr DWORD kNUVDropMove = 2;
+
+// What is dragged over a view and where it stands.
+struct NUV_DROP_QUERY
+{
+    BOOL bText = FALSE;       // the data offers text the editor reads
+    BOOL bFiles = FALSE;      // the data offers dropped files
+    BOOL bCanEdit = TRUE;     // the view's text may change (not read-only)
+    BOOL bCtrl = FALSE;       // Ctrl is held
+    DWORD dwAllowed = kNUVDropCopy | kNUVDropMove;   // what the source allows
+};
+
+// The effect a view answers while data is dragged over it or dropped: files are copied (opened);
+// text is moved, or copied with Ctrl, and only into a text that may change; an effect the source
+// does not allow gives way to the other one when that is allowed. kNUVDropNone otherwise.
+DWORD NUVDecideDropEffect(const NUV_DROP_QUERY& query);
+
+// The row the caret goes to while text is dragged over a view: over the first row on screen one
+// row higher, over the last one one row lower (which scrolls the view), within 1 .. nRowCount.
+// nVisibleRow is the 1-based row on screen under the mouse, nScreenRows the rows that fit.
+int NUVDragOverRow(int nRow, int nVisibleRow, int nScreenRows, int nRowCount);
+
+// What the view that started a drag of its selection does once the drag is over.
+enum class ENUVDragEnd
+{
+    DropInBuffer,   // dropped in a view of the same buffer: the source control moves or copies it
+    DeleteHere,     // moved to another document or program: the selection is deleted here
+    RestoreCaret,   // nothing dropped after a real drag: the caret goes back to the selection's start
+    ClickThrough,   // a click without a drag, or a drop on the selection itself: unselect, caret to the mouse
+    Nothing         // copied elsewhere: nothing changes here
+};
+
+// bInBuffer: a view of the source buffer recorded the drop; bOnSelection: the drop fell on the
+// dragged selection; bDropped: the system reported a drop with dwEffect; bMoved: the mouse left
+// the place where the drag began.
+ENUVDragEnd NUVDecideDragEnd(BOOL bInBuffer, BOOL bOnSelection, BOOL bDropped, DWORD dwEffect, BOOL bMoved);
+
 // The separator between a document's title and its parse-time trace.
 constexpr const char* c_pszTitleTraceSeparator = " :.: ";
 

@@ -376,14 +376,13 @@ void HoverClient(HWND hWnd, int x, int y)
     MovePointer(pt);
 }
 
-void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt)
+void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt, HWND hWndTo)
 {
     POINT pt1 = {x1, y1};
     POINT pt2 = {x2, y2};
-    POINT ptMiddle = {(x1 + x2) / 2, (y1 + y2) / 2 + 1};
     ::ClientToScreen(hWnd, &pt1);
-    ::ClientToScreen(hWnd, &pt2);
-    ::ClientToScreen(hWnd, &ptMiddle);
+    ::ClientToScreen(hWndTo ? hWndTo : hWnd, &pt2);
+    POINT ptMiddle = {(pt1.x + pt2.x) / 2, (pt1.y + pt2.y) / 2 + 1};
     MovePointer(pt1);
     if (bAlt)
         SendKey(VK_MENU, false);

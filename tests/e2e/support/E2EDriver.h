@@ -80,7 +80,8 @@ void MiddleClickClient(HWND hWnd, int x, int y);
 void HoverClient(HWND hWnd, int x, int y);
 // Presses the left button at one point of the window and lets it go at another, moving through
 // a point between them; with bAlt the Alt key is held from before the press until after the release.
-void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt = false);
+// With hWndTo the second point is in that window's client coordinates.
+void DragClient(HWND hWnd, int x1, int y1, int x2, int y2, bool bAlt = false, HWND hWndTo = nullptr);
 // Two clicks at one point, within the double-click time.
 void DoubleClickClient(HWND hWnd, int x, int y);
 // Turns the mouse wheel by nDelta (120 a notch, negative towards the user) over a point of the window.

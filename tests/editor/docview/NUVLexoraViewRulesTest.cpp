@@ -90,3 +90,62 @@ TEST(LexoraViewRulesTest, TheTraceReportsStartProgressAtMostTwiceASecondAndTheEn
         EXPECT_EQ(strMessage, e.pszMessage) << "event " << e.nEvent << " at " << e.dwNow;
     }
 }
+
+TEST(LexoraViewRulesTest, DropEffectsFollowTheDataTheKeysAndWhatTheSourceAllows)
+{
+    constexpr DWORD kBoth = kNUVDropCopy | kNUVDropMove;
+    const struct
+    {
+        const char* pszName;
+        NUV_DROP_QUERY query;
+        DWORD dwExpected;
+    } arCases[] = {
+        {"text moves", {TRUE, FALSE, TRUE, FALSE, kBoth}, kNUVDropMove},
+        {"text with Ctrl copies", {TRUE, FALSE, TRUE, TRUE, kBoth}, kNUVDropCopy},
+        {"read-only takes no text", {TRUE, FALSE, FALSE, FALSE, kBoth}, kNUVDropNone},
+        {"read-only takes no copy either", {TRUE, FALSE, FALSE, TRUE, kBoth}, kNUVDropNone},
+        {"a copy-only source is copied", {TRUE, FALSE, TRUE, FALSE, kNUVDropCopy}, kNUVDropCopy},
+        {"a move-only source is moved with Ctrl", {TRUE, FALSE, TRUE, TRUE, kNUVDropMove}, kNUVDropMove},
+        {"a source allowing only links", {TRUE, FALSE, TRUE, FALSE, 4}, kNUVDropNone},
+        {"files are copied", {FALSE, TRUE, TRUE, FALSE, kBoth}, kNUVDropCopy},
+        {"files open in a read-only view too", {FALSE, TRUE, FALSE, FALSE, kBoth}, kNUVDropCopy},
+        {"files are never moved", {FALSE, TRUE, TRUE, FALSE, kNUVDropMove}, kNUVDropNone},
+        {"a format the editor does not read", {FALSE, FALSE, TRUE, FALSE, kBoth}, kNUVDropNone},
+    };
+    for (const auto& c : arCases)
+        EXPECT_EQ(NUVDecideDropEffect(c.query), c.dwExpected) << c.pszName;
+}
+
+TEST(LexoraViewRulesTest, TheCaretOverTheEdgeRowsOfADragScrollsOneRowOnwards)
+{
+    // 20 rows fit; the document has 100.
+    EXPECT_EQ(NUVDragOverRow(30, 1, 20, 100), 29) << "first row on screen: one higher";
+    EXPECT_EQ(NUVDragOverRow(49, 20, 20, 100), 50) << "last row on screen: one lower";
+    EXPECT_EQ(NUVDragOverRow(40, 11, 20, 100), 40) << "in between: the row itself";
+    EXPECT_EQ(NUVDragOverRow(1, 1, 20, 100), 1) << "never above the first row";
+    EXPECT_EQ(NUVDragOverRow(100, 20, 20, 100), 100) << "never below the last row";
+    EXPECT_EQ(NUVDragOverRow(1, 1, 1, 0), 1) << "an empty document";
+}
+
+TEST(LexoraViewRulesTest, TheSourceOfADragFinishesByWhereItLanded)
+{
+    const struct
+    {
+        const char* pszName;
+        BOOL bInBuffer, bOnSelection, bDropped;
+        DWORD dwEffect;
+        BOOL bMoved;
+        ENUVDragEnd eExpected;
+    } arCases[] = {
+        {"moved within the buffer", TRUE, FALSE, TRUE, kNUVDropMove, TRUE, ENUVDragEnd::DropInBuffer},
+        {"copied within the buffer", TRUE, FALSE, TRUE, kNUVDropCopy, TRUE, ENUVDragEnd::DropInBuffer},
+        {"moved to another program", FALSE, FALSE, TRUE, kNUVDropMove, TRUE, ENUVDragEnd::DeleteHere},
+        {"copied to another program", FALSE, FALSE, TRUE, kNUVDropCopy, TRUE, ENUVDragEnd::Nothing},
+        {"cancelled after a drag", FALSE, FALSE, FALSE, kNUVDropNone, TRUE, ENUVDragEnd::RestoreCaret},
+        {"a click without a drag", FALSE, FALSE, FALSE, kNUVDropNone, FALSE, ENUVDragEnd::ClickThrough},
+        {"dropped back on the selection", FALSE, TRUE, FALSE, kNUVDropNone, TRUE, ENUVDragEnd::ClickThrough},
+        {"a drop the system reports without effect", TRUE, FALSE, TRUE, kNUVDropNone, TRUE, ENUVDragEnd::RestoreCaret},
+    };
+    for (const auto& c : arCases)
+        EXPECT_EQ(NUVDecideDragEnd(c.bInBuffer, c.bOnSelection, c.bDropped, c.dwEffect, c.bMoved), c.eExpected) << c.pszName;
+}

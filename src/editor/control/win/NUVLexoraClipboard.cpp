@@ -108,6 +108,46 @@ UINT GetColumnFormat()
 }
 }   // namespace
 
+HGLOBAL NUVMakeAnsiTextGlobal(std::string_view text)
+{
+    return MakeAnsiItem(text);
+}
+
+HGLOBAL NUVMakeUnicodeTextGlobal(std::string_view text, UINT nCodePage)
+{
+    return MakeWideItem(text, nCodePage);
+}
+
+BOOL NUVTextFromUnicodeBlock(const void* pData, size_t nBytes, UINT nCodePage, CString& strText)
+{
+    strText.Empty();
+    if (!pData)
+        return FALSE;
+    const auto* pWide = static_cast<const wchar_t*>(pData);
+    const size_t nUnits = wcsnlen(pWide, nBytes / sizeof(wchar_t));
+    if (nUnits >= static_cast<size_t>(INT_MAX / 2))
+        return FALSE;
+    if (nUnits == 0)
+        return TRUE;
+    const int nOut = ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), nullptr, 0, nullptr, nullptr);
+    if (nOut <= 0)
+        return FALSE;
+    char* p = strText.GetBufferSetLength(nOut);
+    const int nDone = ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), p, nOut, nullptr, nullptr);
+    strText.ReleaseBuffer(nDone == nOut ? nOut : 0);
+    return nDone == nOut;
+}
+
+BOOL NUVTextFromAnsiBlock(const void* pData, size_t nBytes, CString& strText)
+{
+    strText.Empty();
+    if (!pData)
+        return FALSE;
+    const auto* pText = static_cast<const char*>(pData);
+    strText = CString(std::string_view(pText, strnlen(pText, nBytes)));
+    return TRUE;
+}
+
 BOOL NUVOpenClipboard(HWND hWnd)
 {
     for (int i = 0; i < NUV_CLIPBOARD_OPEN_TRIES; i++)
@@ -158,33 +198,12 @@ BOOL NUVGetClipboardText(HWND hWnd, CString& strText, BOOL& bColumn, UINT nCodeP
     if (::IsClipboardFormatAvailable(CF_UNICODETEXT))
     {
         CNUVLockedClip clip(CF_UNICODETEXT);
-        if (clip.GetData())
-        {
-            const auto* pWide = static_cast<const wchar_t*>(clip.GetData());
-            const size_t nUnits = wcsnlen(pWide, clip.GetSize() / sizeof(wchar_t));
-            if (nUnits < static_cast<size_t>(INT_MAX / 2))
-            {
-                const int nBytes =
-                    ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), nullptr, 0, nullptr, nullptr);
-                if (nBytes > 0)
-                {
-                    char* p = strText.GetBufferSetLength(nBytes);
-                    ::WideCharToMultiByte(nCodePage, 0, pWide, static_cast<int>(nUnits), p, nBytes, nullptr, nullptr);
-                    strText.ReleaseBuffer(nBytes);
-                }
-                bFound = TRUE;
-            }
-        }
+        bFound = clip.GetData() && NUVTextFromUnicodeBlock(clip.GetData(), clip.GetSize(), nCodePage, strText);
     }
     if (!bFound)
     {
         CNUVLockedClip clip(CF_TEXT);
-        if (clip.GetData())
-        {
-            const auto* pText = static_cast<const char*>(clip.GetData());
-            strText = CString(std::string_view(pText, strnlen(pText, clip.GetSize())));
-            bFound = TRUE;
-        }
+        bFound = clip.GetData() && NUVTextFromAnsiBlock(clip.GetData(), clip.GetSize(), strText);
     }
     if (bFound && ::IsClipboardFormatAvailable(GetColumnFormat()))
     {

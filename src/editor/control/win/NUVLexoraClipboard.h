@@ -14,6 +14,17 @@ constexpr const char* NUV_CLIPBOARD_COLUMN_FORMAT = "MSDEVColumnSelect";
 constexpr int NUV_CLIPBOARD_OPEN_TRIES = 10;
 constexpr DWORD NUV_CLIPBOARD_OPEN_PAUSE_MS = 15;
 
+// Shared with OLE data transfer: the text as a movable global block of CF_TEXT (NUL ended) or of
+// CF_UNICODETEXT (converted from nCodePage, NUL ended); null when the memory could not be had or
+// the text is too long to convert.
+HGLOBAL NUVMakeAnsiTextGlobal(std::string_view text);
+HGLOBAL NUVMakeUnicodeTextGlobal(std::string_view text, UINT nCodePage);
+// Text read from a CF_UNICODETEXT or CF_TEXT block of nBytes: it ends at its first NUL and never
+// reads past the block; UTF-16 is converted to nCodePage (characters it lacks become its default
+// character). FALSE, with strText empty, when the text cannot be had whole (too long to convert).
+BOOL NUVTextFromUnicodeBlock(const void* pData, size_t nBytes, UINT nCodePage, CString& strText);
+BOOL NUVTextFromAnsiBlock(const void* pData, size_t nBytes, CString& strText);
+
 // Opens the clipboard for the window, retrying briefly; FALSE when another program keeps it.
 BOOL NUVOpenClipboard(HWND hWnd);
 // Puts the text on the clipboard as CF_TEXT and as CF_UNICODETEXT (converted from nCodePage, 0:

@@ -5,6 +5,7 @@
 #include "framework/win/View.h"
 
 class CNUVLexoraDoc;
+class CNUVLexoraViewDropTarget;
 class CSplitterWnd;
 
 // The record that travels with hint 8: what a view's scrolling or text changed.
@@ -79,6 +80,17 @@ public:
     // Every view of the document repaints (after line marks changed).
     void RedrawViews();
 
+    // Dropped files go to the main window (which opens them); without one the handle is freed.
+    virtual void DropFiles(HDROP hDropInfo);
+    // The view's OLE drop target, registered while the window exists (null when registering failed).
+    IDropTarget* GetDropTarget() const;
+    // What the drop target does (points on the screen, dwAllowed the effects the source allows);
+    // each returns the effect. Enter answers as a move over the point does: a drag released as
+    // soon as it reaches the view still drops.
+    DWORD OnOleDragEnter(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
+    DWORD OnOleDragOver(DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
+    void OnOleDragLeave();
+    DWORD OnOleDrop(IDataObject* pData, DWORD dwKeyState, CPoint ptScreen, DWORD dwAllowed);
     // The Edit commands' states: Undo and Redo while the buffer can, Cut, Copy and Clear with a
     // selection, Paste with text on the clipboard; the overwrite pane shows "OVR" or "INS".
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
@@ -119,6 +131,17 @@ protected:
     void SyncWithView(CNUVLexoraView* pSender, int nWhatChanged);
     // The splitter's shared bars after a scroll-bar change of the control (see OnScrollBarState).
     void ApplySplitterScrollBars(DWORD dwScrollBars, DWORD dwState);
+    void OnDestroy() override;
+    // Runs the system's drag loop; tests replace it to drop without a mouse.
+    virtual HRESULT RunOleDrag(IDataObject* pData, IDropSource* pSource, DWORD dwAllowed, DWORD* pdwEffect);
+    // The end of this view's drag of its selection: the source's part of the drop.
+    void FinishOleDrag(HRESULT hr, DWORD dwEffect);
+    // The effect for data over the control's client point (what NUVDecideDropEffect says).
+    DWORD DecideDropEffect(DWORD dwKeyState, DWORD dwAllowed);
+    // The control's row and display column under a screen point.
+    void HitTestScreen(CPoint ptScreen, int& nRow, int& nDispCol, int& nVisibleRow);
+    // Other views of the document after Undo or Redo: gutter recomputed, selection dropped.
+    void AfterUndoRedo();
     // A view destroyed while its control handles input is deleted once the control's handler returns.
     void PostNcDestroy() override;
 
@@ -126,5 +149,10 @@ protected:
     CNUVLexoraCtrl* m_pExternalEdit = nullptr;   // not owned
     BOOL m_bInSize = FALSE;
 
+    CNUVLexoraViewDropTarget* m_pDropTarget = nullptr;   // one reference, while registered
+    BOOL m_bDragOver = FALSE;     // a text drag has passed over the view
+    BOOL m_bDragSource = FALSE;   // this view started the running drag
+    BOOL m_bDropText = FALSE;     // the data dragged over the view holds text
+    BOOL m_bDropFiles = FALSE;    // the data dragged over the view holds files
     DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "PaneTestFrames.h"
 #include "support/win/WinTestSupport.h"
 #include "editor/docview/win/NUVLexoraDoc.h"
 #include "editor/docview/win/NUVLexoraView.h"
@@ -18,22 +19,6 @@ class CPaneView : public CNUVLexoraView
     DECLARE_DYNCREATE(CPaneView)
 };
 IMPLEMENT_DYNCREATE(CPaneView, CNUVLexoraView)
-
-class CPaneChildFrame : public CMDIChildWnd
-{
-    DECLARE_DYNCREATE(CPaneChildFrame)
-public:
-    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
-    {
-        return m_wndSplitter.Create(this, 2, 2, CSize(25, 25), pContext);
-    }
-    CSplitterWnd m_wndSplitter;
-};
-IMPLEMENT_DYNCREATE(CPaneChildFrame, CMDIChildWnd)
-
-class CPaneMainFrame : public CMDIFrameWnd
-{
-};
 
 // Rows long and many enough to scroll both ways in every pane.
 std::string MakeWideText()
