@@ -10,6 +10,7 @@
 #include "commandbars/win/NUVPopupBar.h"
 #include "framework/win/Document.h"
 #include "framework/win/FrameworkIds.h"
+#include "framework/win/NUVComObject.h"
 #include "tabclient/NUVTabCaption.h"
 
 namespace
@@ -109,30 +110,11 @@ private:
 };
 
 // Activates the tab under whatever is dragged over the strip; accepts no drop itself.
-class CNUVTabClientDropTarget : public IDropTarget
+class CNUVTabClientDropTarget : public CNUVComObject<IDropTarget>
 {
 public:
     explicit CNUVTabClientDropTarget(CNUVTabClientWnd* pClient) : m_pClient(pClient) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDropTarget)
-        {
-            *ppv = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_nRef); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const long n = --m_nRef;
-        if (n == 0)
-            delete this;
-        return static_cast<ULONG>(n);
-    }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL pt, DWORD* pdwEffect) override { return DragOver(0, pt, pdwEffect); }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL pt, DWORD* pdwEffect) override
     {
@@ -150,9 +132,7 @@ public:
     void Disconnect() { m_pClient = nullptr; }
 
 private:
-    virtual ~CNUVTabClientDropTarget() = default;
     CNUVTabClientWnd* m_pClient;
-    long m_nRef = 1;
 };
 
 // CWorkspace

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/control/win/NUVComObject.h"
+#include "framework/win/NUVComObject.h"
 #include "framework/base/String.h"
 
 // Offers a copy of the text as CF_TEXT and as CF_UNICODETEXT (converted from the code page) in
