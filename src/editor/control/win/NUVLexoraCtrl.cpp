@@ -232,6 +232,17 @@ void CNUVLexoraCtrl::SetScrollBar(BOOL bVert, const NUV_SCROLLBAR_INFO& info)
     si.nMax = info.bEnabled ? info.nMax : info.nMin;
     si.nPage = static_cast<UINT>(std::max(0, info.nPage));
     si.nPos = info.nPos;
+    // Most keys leave the bars as they are: a bar is set and redrawn only when its state changed.
+    SCROLLINFO siNow = {};
+    siNow.cbSize = sizeof(siNow);
+    siNow.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SCROLLBARINFO sbi = {};
+    sbi.cbSize = sizeof(sbi);
+    const LONG idObject = hWndShared ? OBJID_CLIENT : (bVert ? OBJID_VSCROLL : OBJID_HSCROLL);
+    if (::GetScrollInfo(hWndBar, nBar, &siNow) && ::GetScrollBarInfo(hWndBar, idObject, &sbi) && siNow.nMin == si.nMin &&
+        siNow.nMax == si.nMax && siNow.nPage == si.nPage && siNow.nPos == si.nPos &&
+        !(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == !!info.bEnabled)
+        return;
     ::SetScrollInfo(hWndBar, nBar, &si, TRUE);
     ::EnableScrollBar(hWndBar, nBar, info.bEnabled ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
 }

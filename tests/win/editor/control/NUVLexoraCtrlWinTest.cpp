@@ -173,6 +173,37 @@ TEST_F(NUVLexoraCtrlWinTest, ThumbTrackingReadsTheWholeTrackPositionOfTheBar)
     }());
 }
 
+// The bar is only set when its state changes; a change of range or of enabling still reaches it.
+TEST_F(NUVLexoraCtrlWinTest, TheVerticalBarFollowsTheTextThroughLongShortAndLongAgain)
+{
+    const auto BarState = [&](int& nMax) {
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_RANGE;
+        ::GetScrollInfo(m_ptrCtrl->m_hWnd, SB_VERT, &si);
+        nMax = si.nMax;
+        SCROLLBARINFO sbi = {};
+        sbi.cbSize = sizeof(sbi);
+        ::GetScrollBarInfo(m_ptrCtrl->m_hWnd, OBJID_VSCROLL, &sbi);
+        return !(sbi.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+    };
+    std::string strLong;
+    for (int i = 0; i < 1000; i++)
+        strLong += "r\r\n";
+    int nMax = 0;
+    for (int nRound = 0; nRound < 2; nRound++)
+    {
+        LoadText(*m_ptrCtrl->GetTextBuffer(), strLong);
+        m_ptrCtrl->UpdateScrollBars();
+        m_ptrCtrl->UpdateScrollBars();   // unchanged: left alone
+        EXPECT_TRUE(BarState(nMax)) << nRound;
+        EXPECT_EQ(1001, nMax) << nRound;
+        LoadText(*m_ptrCtrl->GetTextBuffer(), "short");
+        m_ptrCtrl->UpdateScrollBars();
+        EXPECT_FALSE(BarState(nMax)) << nRound;
+    }
+}
+
 TEST_F(NUVLexoraCtrlWinTest, APaintShowsMarginLineNumbersAndTextAndADisabledControlIsGrey)
 {
     LoadText(*m_ptrCtrl->GetTextBuffer(), "int main()\r\n{\r\n    return 0;\r\n}");
