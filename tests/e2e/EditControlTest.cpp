@@ -364,6 +364,18 @@ TEST_F(EditControlTest, ACppFileIsDrawnInItsColoursAndTheCaretKeysClickAndWheelM
     PressKey('Z', /*bCtrl=*/true);
     Settle(m_app.GetProcess(), 200);
     EXPECT_EQ(SaveAndRead(), strBaseline) << "one Ctrl+Z undoes the whole move";
+    // The modified mark follows undo and redo back to the saved state.
+    auto WaitForMark = [this](bool bMarked) {
+        std::string strNow;
+        for (int i = 0; i < 50 && ((strNow = GetWindowTextOf(m_hChild)).find(" *") != std::string::npos) != bMarked; i++)
+            ::Sleep(100);
+        return strNow;
+    };
+    EXPECT_EQ(WaitForMark(false).find(" *"), std::string::npos) << "saved";
+    PressKey('Y', /*bCtrl=*/true);
+    EXPECT_NE(WaitForMark(true).find(" *"), std::string::npos) << "redone after the save";
+    PressKey('Z', /*bCtrl=*/true);
+    EXPECT_EQ(WaitForMark(false).find(" *"), std::string::npos) << "undone to the saved state";
     ClickClient(::GetWindow(arPanes[0][0], GW_CHILD), 100, 20);   // the upper row again
 
     // Back to the top in the upper row: all four panes show the first rows now.
