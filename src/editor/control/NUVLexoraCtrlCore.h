@@ -353,7 +353,9 @@ protected:
     int GetCaretWidth() const;
     BOOL IsCaretVirtual() const { return m_Options.m_bEnableVirtualSpace || m_nAutoIndentCol > 0; }
     void ClampTopRow();
-    // After an edit: the caret in view and told about, scroll bars, a repaint, the views told.
+    // After a jump of the caret: the caret in view and told about, scroll bars, a repaint.
+    void ShowMovedCaret();
+    // After an edit: as ShowMovedCaret, and the views told.
     void ShowEditedCaret();
     // Horizontal offset change (not below 0) handed to the processor and the scroll bar.
     void SetScrollOffset(int nOffset);

@@ -138,7 +138,7 @@ void CNUVLexoraCtrlCore::FinishEdit(int nRowFrom, int nRowTo, int nAction, const
     NotifyModifiedState();
 }
 
-void CNUVLexoraCtrlCore::ShowEditedCaret()
+void CNUVLexoraCtrlCore::ShowMovedCaret()
 {
     EnsureVisible(m_nCurrentDocumentRow, m_nDispCol);
     NotifyCaretMoved();
@@ -146,6 +146,11 @@ void CNUVLexoraCtrlCore::ShowEditedCaret()
     PlaceCaret();
     if (m_pHost)
         m_pHost->Redraw(TRUE);
+}
+
+void CNUVLexoraCtrlCore::ShowEditedCaret()
+{
+    ShowMovedCaret();
     NotifyViewChanged(NUV_VIEWCHANGED_TEXT);
 }
 
@@ -859,12 +864,7 @@ void CNUVLexoraCtrlCore::SelectAll()
     m_nCurrentDocumentRow = nLast;
     m_nCurrentCol = GetDisplayRowChars(nLast) + 1;
     m_nDispCol = CharPosToColumn(nLast, m_nCurrentCol);
-    EnsureVisible(m_nCurrentDocumentRow, m_nDispCol);
-    NotifyCaretMoved();
-    UpdateScrollBars();
-    PlaceCaret();
-    if (m_pHost)
-        m_pHost->Redraw(TRUE);
+    ShowMovedCaret();
 }
 
 void CNUVLexoraCtrlCore::Unselect()
